@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <tinyxml.h>
+
+// XML documents addressed by colon-separated tag paths ("SETTINGS:fullscreen"):
+// the first component picks a child of the current level by name, the next a
+// child of that one, and so on. Integers are stored as decimal text.
+//
+// `which` picks the n-th element of that name for the last path component.
+class ofxXmlSettings {
+public:
+    ofxXmlSettings();
+    ofxXmlSettings(const ofxXmlSettings&) = delete;
+    ofxXmlSettings& operator=(const ofxXmlSettings&) = delete;
+
+    // Clears the document, then parses the file. On failure (missing file,
+    // unreadable, not well-formed, truncated) the document is left empty and
+    // false is returned. The current level returns to the document itself.
+    bool loadFile(const std::string& path);
+    // Replaces the file as a whole: the text goes to a temporary file in the
+    // same folder, is flushed to disk and then renamed over the old file, so a
+    // failed save leaves the previous file as it was. False on any failure.
+    bool saveFile(const std::string& path) const;
+    // Parses text held in memory (same rules as loadFile).
+    bool loadFromBuffer(const std::string& text);
+    // The document as the file would hold it.
+    std::string toString() const;
+    void clear();
+
+    // Values. A missing element, or one whose first child is not text, gives
+    // the default. Integers read the decimal number at the start of the text
+    // (0 when it does not begin with one), saturating at the int range.
+    int getValue(const std::string& path, int defaultValue, int which = 0) const;
+    double getValue(const std::string& path, double defaultValue, int which = 0) const;
+    std::string getValue(const std::string& path, const std::string& defaultValue, int which = 0) const;
+    std::string getValue(const std::string& path, const char* defaultValue, int which = 0) const;
+
+    // Replaces the text of the element at the path, creating missing elements
+    // as last children. Returns the index used for the last component.
+    int setValue(const std::string& path, int value, int which = 0);
+    int setValue(const std::string& path, double value, int which = 0);
+    int setValue(const std::string& path, const std::string& value, int which = 0);
+    int setValue(const std::string& path, const char* value, int which = 0);
+
+    // Appends a new element at the path (its parents found or created) and
+    // returns its index among siblings of the same name.
+    int addTag(const std::string& path);
+    int addValue(const std::string& path, int value);
+    int addValue(const std::string& path, const std::string& value);
+
+    bool tagExists(const std::string& path, int which = 0) const;
+    // Number of elements of the last component's name below the element the
+    // leading components select (0 when any of them is missing).
+    int getNumTags(const std::string& path) const;
+    void removeTag(const std::string& path, int which = 0);
+
+    // Levels: pushTag makes the which-th element at the path the current level
+    // for every later path; popTag returns to the enclosing one.
+    bool pushTag(const std::string& path, int which = 0);
+    int popTag();
+    int getPushLevel() const;
+
+    // Attributes of the element at the path.
+    int getAttribute(const std::string& path, const std::string& name, int defaultValue, int which = 0) const;
+    std::string getAttribute(const std::string& path, const std::string& name, const std::string& defaultValue,
+                             int which = 0) const;
+    std::string getAttribute(const std::string& path, const std::string& name, const char* defaultValue,
+                             int which = 0) const;
+    int setAttribute(const std::string& path, const std::string& name, int value, int which = 0);
+    int setAttribute(const std::string& path, const std::string& name, const std::string& value, int which = 0);
+    int setAttribute(const std::string& path, const std::string& name, const char* value, int which = 0);
+
+    // Reads a decimal integer from the start of text: optional blanks and sign,
+    // then digits; saturates at the int range; 0 when no digit starts the text.
+    static int parseInt(const std::string& text);
+
+private:
+    TiXmlNode* currentLevel() const;
+    TiXmlElement* findElement(const std::string& path, int which) const;
+    TiXmlElement* findOrCreateElement(const std::string& path, int which, int* indexUsed);
+    const char* elementText(const std::string& path, int which) const;
+    int writeText(const std::string& path, const std::string& text, int which);
+
+    mutable TiXmlDocument doc;
+    std::vector<TiXmlNode*> levels;  // pushed levels, innermost last
+};
