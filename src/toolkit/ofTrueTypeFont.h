@@ -1,0 +1,67 @@
+#pragma once
+// A TrueType font rasterised once at a pixel size. Measuring works without a
+// window; drawing (ofTrueTypeFont_gl.cpp) uploads the glyph atlas to a GL
+// texture on first use and draws textured quads in the current colour.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "toolkit/ofRectangle.h"
+
+class ofTrueTypeFont {
+public:
+    static constexpr int firstChar = 32;   // the default character range: printable ASCII
+    static constexpr int charCount = 95;
+    static constexpr int defaultDpi = 96;
+
+    ofTrueTypeFont() = default;
+    // The GL texture is not released here: at exit the context is already gone.
+    ~ofTrueTypeFont() = default;
+    ofTrueTypeFont(const ofTrueTypeFont&) = delete;
+    ofTrueTypeFont& operator=(const ofTrueTypeFont&) = delete;
+
+    // Loads the file at a size in pixels (dpi 0 means the default 96). On failure
+    // logs why, and the font measures every text as empty and draws nothing.
+    bool load(const std::string& path, int size, bool antialiased = true, bool fullCharacterSet = false,
+              bool makeContours = false, float simplifyAmount = 0.3f, int dpi = 0);
+    bool isLoaded() const { return loaded_; }
+    int getSize() const { return size_; }
+
+    void setLetterSpacing(float spacing) { letterSpacing_ = spacing; }
+    float getLetterSpacing() const { return letterSpacing_; }
+    // A space advances by the advance of 'p' x letter spacing x space size.
+    void setSpaceSize(float size) { spaceSize_ = size; }
+    float getSpaceSize() const { return spaceSize_; }
+    float getLineHeight() const { return lineHeight_; }
+
+    // Box of the inked pixels of the text drawn with its baseline at (x, y), y down.
+    ofRectangle getStringBoundingBox(const std::string& text, float x, float y) const;
+    // Draws the text with its baseline starting at (x, y) in window pixels (y down).
+    void drawString(const std::string& text, float x, float y);
+
+    // Glyph metrics in pixels, for tests and layout.
+    struct Glyph {
+        int width = 0, height = 0;     // bitmap size
+        int left = 0, top = 0;         // bearing: left of the origin, top above the baseline
+        float advance = 0.0f;          // pen advance before letter spacing
+        int atlasX = 0, atlasY = 0;    // position in the atlas
+    };
+    const Glyph* glyph(char c) const;
+
+private:
+    float advanceOf(char c) const;
+
+    bool loaded_ = false;
+    int size_ = 0;
+    float letterSpacing_ = 1.0f;
+    float spaceSize_ = 1.0f;
+    float lineHeight_ = 0.0f;
+    std::array<Glyph, charCount> glyphs_{};
+    // One-channel coverage atlas, rows top to bottom.
+    std::vector<unsigned char> atlas_;
+    int atlasWidth_ = 0;
+    int atlasHeight_ = 0;
+    unsigned atlasVersion_ = 0;      // bumped on every load so drawing re-uploads
+    unsigned uploadedVersion_ = 0;
+    unsigned textureId_ = 0;         // GL texture name, 0 until first drawn
+};
