@@ -1,0 +1,114 @@
+#pragma once
+// The graphics context: everything the drawing code keeps between displays.
+// The layout of the 768x480 design area on the real screen (letterbox), the
+// layout metrics of the device profile, the colour-scheme state, the projected
+// scene points of the current display and the one batch renderer.
+//
+// Construction reads no file and touches no GL; the layout and palettes are set
+// by initGraphics during start-up, before anything is drawn.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "render/colourschemes.h"
+#include "render/shapebatchrender.h"
+
+struct platformdata;
+
+// One projected scene point as the draw pass hands it on: screen position in
+// design units and the blended colour the point was built with.
+struct projectedpoint {
+    int x = 0;
+    int y = 0;
+    float z = 0.0f;  // always 0
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+};
+
+struct sparevertex {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+class graphicsclass {
+public:
+    // Room for every point a scene can have: the 24..28 shape points, up to 12
+    // player points and four points for each of the 500 wall slots, so a wall is
+    // never left out of the picture for want of table space.
+    static constexpr int maxProjectedPoints = 40 + 4 * 500;
+    static constexpr int maxSpareVertices = 500;
+    static constexpr int layoutPositionCount = 100;
+    static constexpr int coordinateMapSize = 1000;
+    static constexpr int fontCount = 5;
+    // The batch holds the scene (walls two triangles each) and the screen panels.
+    static constexpr int batchTriangles = 1000;
+
+    graphicsclass();
+    ~graphicsclass() = default;
+    graphicsclass(const graphicsclass&) = delete;
+    graphicsclass& operator=(const graphicsclass&) = delete;
+
+    // Layout metrics of the platform's device profile; fonts are loaded by the
+    // text code, which owns them.
+    void initGraphics(const platformdata& platform);
+    void initGraphics(int deviceProfile);
+    void initLayoutMetrics(int deviceProfile);
+
+    // Letterbox of the design area on the whole screen. With useGiven the given size
+    // is the screen; otherwise the screen size is asked of the window system (GL side).
+    void computeLetterbox(const platformdata& platform, bool useGiven, int width, int height);
+    void computeLetterbox(int designWidth, int designHeight, bool useGiven, int width, int height);
+
+    // Appends (x, y, 0, r, g, b) to projectedPoints; false when the table is full.
+    bool appendProjectedPoint(int x, int y, int unused, int red, int green, int blue);
+    // Zeroes the used records of both point tables and their counts.
+    void resetSceneTables();
+
+    void setResultVoiceDone();
+    void clearResultVoiceDone() { resultVoiceDone = 0; }
+    void setFinaleFlag() { finaleFlag = 1; }
+    void flagResultVoiceDone() { resultVoiceDone = 1; }
+
+    // Kept for experiments with the point tables; the game does not call them.
+    bool setSpareVertex(int k, int x, int y, int z);
+    bool setProjectedRecord(int k, int x, int y, int unused, int red, int green, int blue);
+    bool appendSpareVertex(int x, int y, int z);
+    static double asDouble(int value) { return static_cast<double>(value); }
+
+    // Design point to screen pixels while fullscreen.
+    double toScreenX(double x) const { return x * letterboxScaleX + letterboxOffsetX; }
+    double toScreenY(double y) const { return y * letterboxScaleY + letterboxOffsetY; }
+
+    int layoutWidth = 0;
+    int layoutHeight = 0;
+    int centreX = 0;
+    int centreY = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    double letterboxScaleX = 1.0;
+    double letterboxScaleY = 1.0;
+    double letterboxOffsetX = 0.0;
+    double letterboxOffsetY = 0.0;
+    std::uint8_t scaledMode = 0;  // 1 while fullscreen; texts map design units to pixels
+    std::array<int, fontCount> fontSizes{};
+    std::array<int, layoutPositionCount> layoutPositions{};
+    std::array<int, coordinateMapSize> verticalIndex{};    // identity on this platform
+    std::array<int, coordinateMapSize> horizontalIndex{};  // identity on this platform
+    std::uint8_t resultVoiceDone = 0;
+    colourschemestate colours;  // palettes A, B, the blended palette and the transition state
+    std::uint8_t outlineFlag = 0;  // the panel shapes draw their outlined variants while set
+    std::uint8_t finaleFlag = 0;
+    std::array<projectedpoint, maxProjectedPoints> projectedPoints{};
+    std::array<sparevertex, maxSpareVertices> spareVertices{};
+    int projectedCount = 0;
+    int spareCount = 0;
+    ShapeBatchRender batchRenderer;
+    std::array<shapepoint, 3> triangleScratch{};
+    std::uint8_t textCacheDirty = 0;  // label textures must be rendered again at the next display
+    // The text block (fonts, label texts and textures) joins here with the text code.
+};
+
+// Screen size in pixels as the window system reports it (GL side).
+void queryScreenSize(int& width, int& height);
