@@ -1,15 +1,92 @@
 #pragma once
-
+// Client of the online leaderboard service: posts best times, asks for the best
+// scores of a board and turns the answer into the table the leaderboard screen
+// shows. Requests go out on the form facility's worker thread; answers come back
+// on that thread into newResponse. Everything else runs on the main thread.
+#include <array>
+#include <mutex>
 #include <string>
 
-// Leaderboard client placeholder: holds the player's name and sends nothing.
-// The real client replaces this file.
+#include <tinyxml.h>
+
+#include "toolkit/ofxHttpUtils.h"
+
+// One leaderboard row.
+struct scoreentry {
+    std::string name = "ERROR";
+    int score = 0;  // a time in game steps
+    int rank = 0;   // 1 for the first row
+};
+
 class scoreclass {
 public:
-    std::string userName = "PLAYER";
-    int requestState = 0;
+    static constexpr int maxRows = 500;
 
-    void init() {}
-    void reportScore(int board, int timeInSteps) { (void)board; (void)timeInSteps; }
-    void getleaderboard(int board) { (void)board; }
+    // requestState values.
+    static constexpr int stateIdle = 0;          // no list awaited
+    static constexpr int stateRequested = 1;     // a list request was queued
+    static constexpr int stateAwaitHook = 2;     // never reached on this platform
+    static constexpr int stateAwaitHookDone = 3; // never reached on this platform
+    static constexpr int stateAnswered = 6;      // an answer arrived while a list was awaited
+    static constexpr int stateShown = 100;       // the answer was processed and is shown
+
+    // Service address and credentials from the build settings.
+    scoreclass();
+    // Explicit service address and credentials (the address without a trailing path,
+    // e.g. "http://host:port"). An empty address sends nothing.
+    scoreclass(const std::string& baseAddress, const std::string& apiKey, const std::string& gameId);
+    ~scoreclass();  // unsubscribes, then stops the worker and waits for it
+    scoreclass(const scoreclass&) = delete;
+    scoreclass& operator=(const scoreclass&) = delete;
+
+    // Subscribes newResponse to the facility's answers and starts its worker.
+    void init();
+    // Unsubscribes and stops the worker; called by the destructor, harmless twice.
+    void stop();
+
+    // Queues a request for the best scores of board 0..5; requestState := 1.
+    void getleaderboard(int board);
+    // Queues a new score (a time in steps) for board 0..5 under userName.
+    void reportScore(int board, int timeSteps);
+    void reportAchievement(int n);
+    // Answer handler; runs on the facility's worker thread.
+    void newResponse(ofxHttpResponse& response);
+    // Fills globalRows from the last answer (main thread).
+    void processleaderboards();
+    // requestState := 0, both counts := 0.
+    void resetleaderboards();
+
+    // requestState as the screens see it, under responseLock.
+    int getRequestState();
+    void setRequestState(int state);
+
+    void awaitleaderboardsHook() {}
+    void frameHook() {}
+    void recordsDeletedHook() {}
+    static std::string leaderboardId(int board);
+
+    std::array<scoreentry, maxRows> friendRows{};  // nothing fills it
+    std::array<scoreentry, maxRows> globalRows{};  // rows of the last processed answer
+    int friendCount = 0;
+    int playerCount = 0;   // rows of globalRows taken from the last answer
+    int friendOwnRow = 1;
+    int ownRow = 1;        // row whose name equals userName; -1 when none
+    int firstRowShown = 0; // ownRow - 10, at least 0
+    TiXmlDocument responseDoc;  // the last answer, parsed (guarded by responseLock)
+    std::string responseBody;   // the last answer's body (guarded by responseLock)
+    ofxHttpForm leaderboardForm;
+    int responseArrived = 0;    // guarded by responseLock
+    ofxHttpUtils formPoster;
+    std::string userName = "PLAYER";
+    int requestState = stateIdle;  // guarded by responseLock
+    std::mutex responseLock;
+
+private:
+    void queueRequest(const char* path);
+    bool serviceConfigured();
+
+    std::string serviceAddress;
+    std::string serviceKey;
+    std::string serviceGameId;
+    bool missingAddressLogged = false;
 };

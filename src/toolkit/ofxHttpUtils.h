@@ -1,0 +1,104 @@
+#pragma once
+// HTTP form facility: a worker thread that posts queued forms one at a time, first
+// in first out, and raises each answer received as an event on the worker thread.
+// A post that fails (no connection, network error, time-out) raises nothing; the
+// worker goes on with the next form.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit/ofEvents.h"
+
+namespace Poco {
+namespace Net {
+class StreamSocket;
+}
+}
+
+enum ofxHttpMethod { OFX_HTTP_GET = 0, OFX_HTTP_POST = 1 };
+
+// One request: the address to post to and its fields, names and values kept in
+// two lists of the same length.
+struct ofxHttpForm {
+    int method = OFX_HTTP_GET;
+    std::string action;
+    std::string name;
+    std::vector<std::string> formIds;
+    std::vector<std::string> formValues;
+    std::vector<std::string> formFiles;  // not sent: file uploads are not supported
+
+    void addFormField(const std::string& id, const std::string& value);
+    void clearFormFields();  // empties the fields and the files
+};
+
+// One answer as received, whatever its status.
+struct ofxHttpResponse {
+    int status = 0;
+    std::string reasonForStatus;
+    std::string contentType;
+    std::string url;
+    std::string responseBody;
+    bool bodyTooLarge = false;  // the body passed the size limit and was dropped
+};
+
+class ofxHttpUtils {
+public:
+    // Answers larger than this are not kept: the listeners get the status and an
+    // empty body, so a runaway answer cannot eat the memory.
+    static constexpr std::size_t defaultMaxBodyBytes = 1024 * 1024;
+
+    ofxHttpUtils();
+    ~ofxHttpUtils();  // stops the worker and waits for it
+    ofxHttpUtils(const ofxHttpUtils&) = delete;
+    ofxHttpUtils& operator=(const ofxHttpUtils&) = delete;
+
+    // Starts the worker (no effect while it runs).
+    void start();
+    // Asks the worker to end, cuts a request in progress short, and waits until the
+    // worker has ended. Forms still queued are dropped; no answer is handed over
+    // after this returns. Safe to call more than once.
+    void stop();
+    bool isRunning() const;
+
+    // Appends a copy of the form to the queue and returns at once.
+    void addForm(const ofxHttpForm& form);
+    std::size_t queuedForms() const;
+
+    // Raised on the worker thread once per answer received. Subscribe with
+    // ofAddListener(newResponseEvent, object, &Class::method); a delivery already
+    // under way when a listener is removed may still finish, and stop() waits for it.
+    ofEvent<ofxHttpResponse> newResponseEvent;
+
+    // Time limits of one post, in milliseconds (the library's own default waits a
+    // minute for an answer). Set before start.
+    void setTimeouts(int connectMs, int sendMs, int receiveMs);
+    void setMaxBodyBytes(std::size_t bytes);
+
+private:
+    void threadedFunction();
+    bool postForm(const ofxHttpForm& form, ofxHttpResponse& response);
+    void deliver(ofxHttpResponse& response);
+    void reportFailure(const std::string& where, const std::string& what);
+
+    int connectTimeoutMs = 3000;
+    int sendTimeoutMs = 5000;
+    int receiveTimeoutMs = 10000;
+    std::size_t maxBodyBytes = defaultMaxBodyBytes;
+
+    mutable std::mutex queueLock;
+    std::deque<ofxHttpForm> forms;
+    bool stopRequested = false;          // guarded by queueLock
+    std::condition_variable wakeWorker;  // with queueLock: cuts the pause short on stop
+
+    // The connection of the post in progress, so that stop can cut it short.
+    std::mutex connectionLock;
+    std::unique_ptr<Poco::Net::StreamSocket> activeConnection;  // guarded by connectionLock
+    bool refuseConnections = false;                             // guarded by connectionLock
+
+    std::thread worker;
+};
