@@ -1,0 +1,102 @@
+#include "game/resets.h"
+
+#include "game/gameclass.h"
+#include "game/walltable.h"
+
+namespace {
+
+// The work every reset shares: an empty table and a fresh pattern schedule.
+void restartSchedule(gameclass& game) {
+    clearWalls(game);
+    game.patternCounter = 0;
+    game.nextPatternDelay = 60;
+    game.beatPulse = 0;
+    game.sides = 6;
+    game.shapeChangeQueued = 0;
+}
+
+constexpr int milestoneThresholds[] = {600, 1200, 1800, 2700, 3600};
+constexpr int milestoneCount = sizeof(milestoneThresholds) / sizeof(milestoneThresholds[0]);
+
+}  // namespace
+
+void resetRun(gameclass& game) {
+    restartSchedule(game);
+    game.runTime = 0;
+    game.hitCounter = 0;
+    game.gameOverCounter = 0;
+    game.morphFraction = 0.0;
+    game.morphState = 0;
+}
+
+void restartPatterns(gameclass& game) {
+    restartSchedule(game);
+    game.hitCounter = 0;
+    game.gameOverCounter = 0;
+    game.nextRankLabel = 0;
+}
+
+void enterStageSelect(gameclass& game) {
+    game.levelState = -2;
+    restartSchedule(game);
+    game.runTime = 0;
+    game.hitCounter = 0;
+    game.gameOverCounter = 0;
+    game.morphFraction = 0.0;
+    game.morphState = 0;
+    game.nextRankLabel = -1;
+    game.ringTurn = 0;
+    game.inputLatch = 1;
+    game.menuScreen = 1;
+    game.pointerLayout = 1;
+}
+
+int hyperRingOffset(const gameclass& game) {
+    switch (game.completedLevel) {
+        case 0:
+        case 3: return 3;
+        case 1:
+        case 4: return 4;
+        case 2:
+        case 5: return 5;
+        default: return 0;
+    }
+}
+
+int timeCode(int steps) { return (steps / 60) * 100 + steps % 60; }
+
+int wholeSeconds(int steps) { return steps / 60; }
+
+int countHyperFlags(const gameclass& game) {
+    int count = 0;
+    for (int flag : game.unlockedHyper) count += flag;
+    for (int flag : game.finishedHyper) count += flag;
+    return count;
+}
+
+void decrementToZero(int& counter) {
+    if (counter > 0) --counter;
+    if (counter < 0) counter = 0;
+}
+
+int setMilestoneTarget(gameclass& game, int k) {
+    game.milestoneTarget = (k >= 0 && k < milestoneCount) ? milestoneThresholds[k] : 0;
+    return game.milestoneTarget;
+}
+
+int framesToMilestone(gameclass& game) {
+    const int rank = game.rankIndex;
+    const int threshold = (rank >= 0 && rank < milestoneCount) ? milestoneThresholds[rank] : game.milestoneTarget;
+    game.milestoneTarget = threshold - game.runTime;
+    return game.milestoneTarget;
+}
+
+int milestoneFrames(gameclass& game) { return framesToMilestone(game) % 60; }
+
+int milestoneSeconds(gameclass& game) { return framesToMilestone(game) / 60; }
+
+float rankProgress(const gameclass& game) {
+    const int span = game.nextThreshold - game.previousThreshold;
+    if (span == 0) return 0.0f;
+    return static_cast<float>(game.runTime - game.previousThreshold) / static_cast<float>(span);
+}
