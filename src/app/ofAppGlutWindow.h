@@ -1,0 +1,90 @@
+#pragma once
+// The platform window over GLUT: the one window and GL context of the process,
+// its event callbacks, and the fixed-step main loop driven by GLUT's idle callback
+// (one game step per 16 ms of wall-clock time, one display after the steps).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/fixedsteploop.h"
+#include "toolkit/ofAppBaseWindow.h"
+
+class ofAppGlutWindow : public ofAppBaseWindow {
+public:
+    ofAppGlutWindow();
+    ~ofAppGlutWindow() override;
+
+    void openGlWindow(int width, int height, int mode) override;
+    void installCallbacks() override;
+    // Setup, one step, then GLUT's loop; returns only once the window is closed.
+    void enterMainLoop(ofBaseApp& app) override;
+    void concealPointer() override;
+    void revealPointer() override;
+    void moveWindowTo(int x, int y) override;
+    void resizeWindowTo(int width, int height) override;
+    int readFramesDrawn() override { return framesDrawn; }
+    float readNominalRate() override { return nominalRate; }
+    double readFrameTimeStub() override { return frameTimeStub; }
+    ofPoint windowOrigin() override;
+    ofPoint windowExtent() override;
+    ofPoint displayExtent() override;
+    void storeOrientation(int orientation) override { viewOrientation = orientation; }
+    int readOrientation() override { return viewOrientation; }
+    int viewWidth() override;
+    int viewHeight() override;
+    void storeNominalRate(float rate) override;
+    void titleWindow(const std::string& title) override;
+    int readScreenMode() override { return screenMode; }
+    void requestFullscreen(bool on) override;
+    void flipFullscreen() override;
+    void autoProjectionOn() override { autoProjection = 1; }
+    void autoProjectionOff() override { autoProjection = 0; }
+
+    // The application the callbacks deliver to (enterMainLoop sets it; tests that
+    // pump GLUT events themselves set it here).
+    void attachApp(ofBaseApp* target) { app = target; }
+
+    // Pointer position as the application sees it, after rotation by orientation.
+    void rotatePointer(int& x, int& y);
+
+    // The GLUT callbacks. Public so tests can drive them one by one.
+    static void pointerButtonEvent(int button, int state, int x, int y);
+    static void pointerDragEvent(int x, int y);
+    static void pointerHoverEvent(int x, int y);
+    static void fixedStepIdle();
+    static void presentFrame();
+    static void charKeyDown(unsigned char key, int x, int y);
+    static void charKeyUp(unsigned char key, int x, int y);
+    static void specialKeyDown(int key, int x, int y);
+    static void specialKeyUp(int key, int x, int y);
+    static void surfaceResized(int width, int height);
+    static void pointerEntry(int state);
+
+    // The clock the idle loop reads (milliseconds since the runner's reset) and
+    // the sleep it takes; tests replace them.
+    std::function<uint64_t()> idleClock;
+    std::function<void(int micros)> idleSleep;
+
+    std::string displayString;  // when set, passed to glutInitDisplayString
+    int screenMode = 0;         // 0 window, 1 fullscreen, 2 game mode
+    uint8_t screenModeDirty = 1;
+    int framesDrawn = 0;
+    int framesSinceResize = 0;
+    int pointerButtonHeld = 0;
+    uint8_t autoProjection = 1;
+    uint8_t swapBuffered = 1;
+    int wantedWidth = 0;
+    int wantedHeight = 0;
+    int savedWindowX = -1;
+    int savedWindowY = -1;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    int viewOrientation = 1;
+    float nominalRate = 60.0f;
+    double frameTimeStub = 0.0;
+    fixedsteploop stepLoop;
+    uint64_t stepsRun = 0;  // game steps run by the idle loop, for diagnostics and tests
+
+private:
+    ofBaseApp* app = nullptr;
+};

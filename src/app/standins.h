@@ -1,0 +1,18 @@
+#pragma once
+// Temporary forms of operations whose own modules have not landed yet, so the
+// program builds and runs end to end. Each goes away when its module arrives.
+
+class zarvivort;
+class gameclass;
+class graphicsclass;
+struct platformdata;
+
+// Per-step input handling of the screens. Until the screens exist: the input
+// mapping, and back on the title screen ends the program.
+void updateControls(zarvivort& app);
+// The per-step game update. Until it exists: nothing.
+void updateGame(zarvivort& app);
+// Fills the prompt texts of an input kind (variant 0 keyboard).
+void setPromptTexts(platformdata& platform, int variant, int value);
+// Applies the fullscreen setting to the window, cursor and text scaling.
+void changeWindowMode(graphicsclass& graphics, gameclass& game, bool toggle);

@@ -1,0 +1,88 @@
+#include "app/zarvivort.h"
+
+#include "app/apprunner.h"
+#include "app/standins.h"
+#include "toolkit/ofLog.h"
+
+namespace {
+constexpr int designWidth = 768;
+constexpr int designHeight = 480;
+constexpr int controlCodeOffset = 'a' - 1;  // Ctrl+a arrives as 1
+
+bool validKey(int key) { return key >= 0 && key < inputdata::keyCodeCount; }
+
+bool isLetter(int key) { return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z'); }
+
+// Ctrl+letter codes 1..26, except the three that are also real keys.
+bool isLetterControlCode(int key) {
+    return key >= 1 && key <= 26 && key != keycodes::backspace && key != keycodes::tab && key != keycodes::enter;
+}
+}  // namespace
+
+void zarvivort::stepApp() {
+    updateControls(*this);
+    updateGame(*this);
+    tickPulse(trigtables);
+    sound.updateSound();
+    if (inputstate.pointerReleased) inputstate.pointerTapped = 0;
+}
+
+void zarvivort::quitApp() {}
+
+void zarvivort::windowResized(int width, int height) {
+    ofLog(OF_LOG_NOTICE, ofVAString("windowResized(%d, %d)", width, height));
+    // A windowed game always goes back to the design size.
+    if (!game.fullscreen) windowResizeTo(designWidth, designHeight);
+}
+
+void zarvivort::keyDown(int key) {
+    if (validKey(key)) inputstate.keyTable[key] = 1;
+}
+
+void zarvivort::keyUp(int key) {
+    if (!validKey(key)) return;
+    inputstate.keyTable[key] = 0;
+    // GLUT reports a release with the modifiers held at release time: "Z" pressed
+    // with Shift comes back as "z" once Shift is let go, and Ctrl turns letters
+    // into control codes. Release every form of the letter so none stays held.
+    int lower = 0;
+    if (isLetter(key))
+        lower = key | 0x20;
+    else if (isLetterControlCode(key))
+        lower = key + controlCodeOffset;
+    if (lower == 0) return;
+    inputstate.keyTable[lower] = 0;
+    inputstate.keyTable[lower - ('a' - 'A')] = 0;
+    if (isLetterControlCode(lower - controlCodeOffset)) inputstate.keyTable[lower - controlCodeOffset] = 0;
+}
+
+void zarvivort::pointerMoved(int, int) {}
+
+void zarvivort::pointerDragged(int, int, int) {}
+
+void zarvivort::buttonDown(int, int, int button) {
+    if (button >= 0 && button < inputdata::mouseButtonCount) inputstate.mouseButtons[button] = 1;
+    inputstate.mouseDown = 1;
+}
+
+void zarvivort::buttonUp(int, int, int) {
+    // Any release clears every button: the flags are not tracked per button.
+    inputstate.mouseButtons.fill(0);
+    inputstate.mouseDown = 0;
+}
+
+void zarvivort::spareNoticeA(const std::vector<std::string>&, int, int) {}
+
+void zarvivort::spareNoticeB(const std::string&) {}
+
+void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, const std::function<void()>& save) {
+    if (game.vcrashGuard == 1) {
+        // Recorded first: a start that dies switching sync on leaves 2 behind.
+        game.vcrashGuard = 2;
+        save();
+        applySync(true);
+        game.vcrashGuard = 0;
+        save();
+    }
+    if (game.vcrashGuard == 0) applySync(game.vsyncSetting == 1);
+}

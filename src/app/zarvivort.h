@@ -1,0 +1,51 @@
+#pragma once
+// The application object: receives every callback of the window and owns every
+// other object of the game, built in member order and destroyed in reverse.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/appstate.h"
+#include "audio/soundclass.h"
+#include "game/gameclass.h"
+#include "render/graphicsclass.h"
+#include "render/trigtables.h"
+#include "toolkit/ofBaseApp.h"
+
+class zarvivort : public ofBaseApp {
+public:
+    zarvivort() = default;
+    ~zarvivort() override = default;
+
+    void startApp() override;
+    void stepApp() override;
+    void paintApp() override;
+    void quitApp() override;
+    void windowResized(int width, int height) override;
+    void keyDown(int key) override;
+    void keyUp(int key) override;
+    void pointerMoved(int x, int y) override;
+    void pointerDragged(int x, int y, int button) override;
+    void buttonDown(int x, int y, int button) override;
+    void buttonUp(int x, int y, int button) override;
+    void spareNoticeA(const std::vector<std::string>& droppedPaths, int x, int y) override;
+    void spareNoticeB(const std::string& message) override;
+
+    // The rest of start-up, after the platform set-up of startApp.
+    void prepareGame();
+
+    gameclass game;
+    graphicsclass graphics;
+    soundclass sound;
+    trigtabledata trigtables;
+    platformdata platforminfo;
+    inputdata inputstate;
+    int32_t elapsedMs = 0;  // toolkit milliseconds at the latest display
+};
+
+// The vertical-sync start-up guard on the game object's settings: a first start
+// records 2 before switching sync on, so a start that dies there leaves 2 behind
+// and later starts never touch the swap interval again. `applySync` switches the
+// swap interval; `save` writes the settings.
+void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, const std::function<void()>& save);
