@@ -119,6 +119,11 @@ std::size_t ofxHttpUtils::queuedForms() const {
     return forms.size();
 }
 
+std::size_t ofxHttpUtils::finishedForms() const {
+    std::lock_guard<std::mutex> lock(queueLock);
+    return formsFinished;
+}
+
 void ofxHttpUtils::setTimeouts(int connectMs, int sendMs, int receiveMs) {
     connectTimeoutMs = connectMs;
     sendTimeoutMs = sendMs;
@@ -154,6 +159,7 @@ void ofxHttpUtils::threadedFunction() {
             if (postForm(form, response)) deliver(response);
         }
         std::unique_lock<std::mutex> lock(queueLock);
+        if (haveForm) ++formsFinished;
         wakeWorker.wait_for(lock, std::chrono::milliseconds(passPauseMs), [this] { return stopRequested; });
         if (stopRequested) return;
     }

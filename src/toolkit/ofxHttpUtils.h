@@ -68,6 +68,8 @@ public:
     // Appends a copy of the form to the queue and returns at once.
     void addForm(const ofxHttpForm& form);
     std::size_t queuedForms() const;
+    // Forms the worker has finished with, answered or failed.
+    std::size_t finishedForms() const;
 
     // Raised on the worker thread once per answer received. Subscribe with
     // ofAddListener(newResponseEvent, object, &Class::method); a delivery already
@@ -93,6 +95,7 @@ private:
     mutable std::mutex queueLock;
     std::deque<ofxHttpForm> forms;
     bool stopRequested = false;          // guarded by queueLock
+    std::size_t formsFinished = 0;       // guarded by queueLock
     std::condition_variable wakeWorker;  // with queueLock: cuts the pause short on stop
 
     // The connection of the post in progress, so that stop can cut it short.

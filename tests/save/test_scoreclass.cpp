@@ -1,0 +1,346 @@
+// The leaderboard client: answer parsing on its own, then whole requests against a
+// real HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "save/scoreclass.h"
+#include "toolkit/test_httpserver.h"
+
+namespace {
+
+const char* const testKey = "7e0c3a95f1d2046b8e7a3c590d1f2b64e8a07c3d";
+const char* const testGameId = "Pk4TnvQ2x";
+
+std::string playerXml(const std::string& name, int score) {
+    return "<player username=\"" + name + "\"><score score=\"" + std::to_string(score) + "\"/></player>";
+}
+
+// An answer of `count` players named P0, P1, ... with descending scores.
+std::string numberedAnswer(int count) {
+    std::string xml = "<scores>";
+    for (int i = 0; i < count; ++i) xml += playerXml("P" + std::to_string(i), 10000 - i);
+    return xml + "</scores>";
+}
+
+void deliver(scoreclass& client, const std::string& body, int status = 200) {
+    ofxHttpResponse response;
+    response.status = status;
+    response.responseBody = body;
+    client.newResponse(response);
+}
+
+// Delivers an answer to an awaited list and processes it, as the leaderboard
+// screen does.
+void receiveList(scoreclass& client, const std::string& body) {
+    client.setRequestState(scoreclass::stateRequested);
+    deliver(client, body);
+    ASSERT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    client.processleaderboards();
+}
+
+// A client that never starts its worker: answers are handed in directly.
+class ScoreAnswers : public ::testing::Test {
+protected:
+    scoreclass client{"", testKey, testGameId};
+};
+
+TEST_F(ScoreAnswers, ConstructionDefaults) {
+    EXPECT_EQ(client.userName, "PLAYER");
+    EXPECT_EQ(client.getRequestState(), 0);
+    EXPECT_EQ(client.playerCount, 0);
+    EXPECT_EQ(client.friendCount, 0);
+    EXPECT_EQ(client.ownRow, 1);
+    EXPECT_EQ(client.friendOwnRow, 1);
+    EXPECT_EQ(client.firstRowShown, 0);
+    EXPECT_EQ(client.responseArrived, 0);
+    EXPECT_EQ(client.leaderboardForm.method, OFX_HTTP_GET);
+    for (const scoreentry& row : client.globalRows) {
+        EXPECT_EQ(row.name, "ERROR");
+        EXPECT_EQ(row.score, 0);
+        EXPECT_EQ(row.rank, 0);
+    }
+    EXPECT_EQ(client.friendRows[499].name, "ERROR");
+}
+
+TEST_F(ScoreAnswers, NamesAreUpperCasedCutAndCleaned) {
+    receiveList(client, "<scores>" + playerXml("abc|def[x]", 700) + playerXml("averyveryverylongname", 500) +
+                            "</scores>");
+    EXPECT_EQ(client.playerCount, 2);
+    EXPECT_EQ(client.globalRows[0].name, "ABC DEF X ");
+    EXPECT_EQ(client.globalRows[0].score, 700);
+    EXPECT_EQ(client.globalRows[0].rank, 1);
+    EXPECT_EQ(client.globalRows[1].name, "AVERYVERYVERYLON");
+    EXPECT_EQ(client.globalRows[1].score, 500);
+    EXPECT_EQ(client.globalRows[1].rank, 2);
+    EXPECT_EQ(client.ownRow, -1);
+    EXPECT_EQ(client.firstRowShown, 0);
+    // Rows beyond the answer keep their old contents.
+    EXPECT_EQ(client.globalRows[2].name, "ERROR");
+}
+
+TEST_F(ScoreAnswers, OwnRowMatchesTheExactNameAndTheLastMatchCounts) {
+    receiveList(client, "<scores>" + playerXml("Player", 9) + playerXml("PLAYER", 8) + "</scores>");
+    EXPECT_EQ(client.ownRow, 1);
+
+    std::string xml = "<scores>";
+    for (int i = 0; i < 10; ++i) xml += playerXml(i == 3 || i == 7 ? "Me" : "x", 100 - i);
+    client.userName = "Me";
+    receiveList(client, xml + "</scores>");
+    EXPECT_EQ(client.ownRow, 7);
+    EXPECT_EQ(client.globalRows[7].name, "ME");
+}
+
+TEST_F(ScoreAnswers, FirstRowShownFollowsTheOwnRow) {
+    struct caseRow {
+        int own;
+        int expectedFirst;
+    };
+    for (const caseRow& c : {caseRow{25, 15}, caseRow{10, 0}, caseRow{4, 0}, caseRow{-1, 0}}) {
+        std::string xml = "<scores>";
+        for (int i = 0; i < 30; ++i) xml += playerXml(i == c.own ? "PLAYER" : "other", 100);
+        receiveList(client, xml + "</scores>");
+        EXPECT_EQ(client.ownRow, c.own);
+        EXPECT_EQ(client.firstRowShown, c.expectedFirst) << "own row " << c.own;
+    }
+    receiveList(client, "<scores></scores>");
+    EXPECT_EQ(client.playerCount, 0);
+    EXPECT_EQ(client.ownRow, -1);
+    EXPECT_EQ(client.firstRowShown, 0);
+}
+
+TEST_F(ScoreAnswers, MissingOrOddAttributesTakeDefaults) {
+    receiveList(client,
+                "<scores>"
+                "<player><score score=\"42\"/></player>"
+                "<player username=\"nos\"/>"
+                "<player username=\"bad\"><score score=\"abc\"/></player>"
+                "<player username=\"two\"><score score=\"5\"/><score score=\"9\"/></player>"
+                "<player username=\"deep\"><x><score score=\"7\"/></x></player>"
+                "<other username=\"skip\"/>"
+                "</scores><scores>" +
+                    playerXml("second", 1) + "</scores>");
+    ASSERT_EQ(client.playerCount, 5);
+    EXPECT_EQ(client.globalRows[0].name, "PLAYER");
+    EXPECT_EQ(client.globalRows[0].score, 42);
+    EXPECT_EQ(client.ownRow, 0);  // a nameless row reads as "PLAYER"
+    EXPECT_EQ(client.globalRows[1].score, 0);
+    EXPECT_EQ(client.globalRows[2].score, 0);
+    EXPECT_EQ(client.globalRows[3].score, 5);
+    EXPECT_EQ(client.globalRows[4].score, 0);
+}
+
+TEST_F(ScoreAnswers, AtMostFiveHundredRowsAreKept) {
+    receiveList(client, numberedAnswer(600));
+    EXPECT_EQ(client.playerCount, 500);
+    EXPECT_EQ(client.globalRows[499].name, "P499");
+    EXPECT_EQ(client.globalRows[499].rank, 500);
+}
+
+TEST_F(ScoreAnswers, AnswersWithoutAListChangeNothing) {
+    client.userName = "P3";
+    receiveList(client, numberedAnswer(20));
+    ASSERT_EQ(client.ownRow, 3);
+    const std::vector<std::string> notLists = {
+        "",                                                   // empty body
+        "<error>bad key</error>",                             // no scores element
+        "not xml at all <<<",                                 // malformed
+        "<scores>" + playerXml("cut", 5),                      // broken off: partial tree dropped
+        std::string("<scores>") + std::string(200000, 'x'),   // oversized junk
+        "<scores>" + [] {                                     // nested far too deep
+            std::string deep;
+            for (int i = 0; i < 100000; ++i) deep += "<a>";
+            return deep;
+        }(),
+    };
+    for (const std::string& body : notLists) {
+        receiveList(client, body);
+        EXPECT_EQ(client.responseArrived, 1);
+        EXPECT_EQ(client.playerCount, 20);
+        EXPECT_EQ(client.ownRow, 3);
+        EXPECT_EQ(client.firstRowShown, 0);
+        EXPECT_EQ(client.globalRows[0].name, "P0");
+        EXPECT_EQ(client.globalRows[19].score, 10000 - 19);
+    }
+}
+
+TEST_F(ScoreAnswers, OnlyAnAwaitedListMovesTheState) {
+    for (int state : {scoreclass::stateIdle, scoreclass::stateShown, scoreclass::stateAnswered}) {
+        client.setRequestState(state);
+        client.responseArrived = 0;
+        deliver(client, numberedAnswer(1), 500);
+        EXPECT_EQ(client.getRequestState(), state);
+        EXPECT_EQ(client.responseArrived, 1);
+        EXPECT_EQ(client.responseBody, numberedAnswer(1));
+    }
+    // A new-score answer that arrives while a list is awaited is taken as the list.
+    client.setRequestState(scoreclass::stateRequested);
+    deliver(client, "<score>ok</score>");
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+}
+
+TEST_F(ScoreAnswers, RequestsMoveTheStateAsTheScreensExpect) {
+    for (int state : {scoreclass::stateIdle, scoreclass::stateAnswered, scoreclass::stateShown}) {
+        client.setRequestState(state);
+        client.reportScore(2, 1234);
+        EXPECT_EQ(client.getRequestState(), state);
+        client.responseArrived = 1;
+        client.getleaderboard(0);
+        EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+        EXPECT_EQ(client.responseArrived, 0);
+    }
+    client.playerCount = 7;
+    client.friendCount = 2;
+    client.resetleaderboards();
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateIdle);
+    EXPECT_EQ(client.playerCount, 0);
+    EXPECT_EQ(client.friendCount, 0);
+}
+
+TEST_F(ScoreAnswers, NoAddressMeansNothingQueuedAndOneLogLine) {
+    testing::internal::CaptureStdout();
+    client.getleaderboard(1);
+    client.reportScore(1, 50);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(client.formPoster.queuedForms(), 0u);
+    std::size_t notes = 0;
+    for (std::size_t at = out.find("no leaderboard address"); at != std::string::npos;
+         at = out.find("no leaderboard address", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, 1u);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+}
+
+TEST(ScoreBoards, LeaderboardIds) {
+    const char* const expected[] = {"LEADERBOARD_VORTANE",      "LEADERBOARD_VORTANER",
+                                    "LEADERBOARD_VORTANEST",    "LEADERBOARD_HYPERVORTANE",
+                                    "LEADERBOARD_HYPERVORTANER", "LEADERBOARD_HYPERVORTANEST"};
+    for (int board = 0; board < 6; ++board) EXPECT_EQ(scoreclass::leaderboardId(board), expected[board]);
+    EXPECT_EQ(scoreclass::leaderboardId(-1), "LEADERBOARD_VORTANE");
+    EXPECT_EQ(scoreclass::leaderboardId(9), "LEADERBOARD_VORTANE");
+}
+
+// Polls (bounded) until the condition holds.
+template <class Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class ScoreService : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new testhttpserver; }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        server->clear();
+        client.init();
+    }
+
+    static testhttpserver* server;
+    scoreclass client{server->baseAddress(), testKey, testGameId};
+};
+
+testhttpserver* ScoreService::server = nullptr;
+
+TEST_F(ScoreService, ReportScorePostsTheNewScoreForm) {
+    client.userName = "ZED & CO";
+    testing::internal::CaptureStdout();
+    client.reportScore(2, 1234);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[scoreid:notice] reportScore: t=2, tim=1234\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(testKey), std::string::npos);
+
+    ASSERT_TRUE(server->waitForRequests(1));
+    const recordedrequest request = server->received()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.uri, "/api/createScore");
+    EXPECT_EQ(request.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(request.body, std::string("api_key=") + testKey + "&difficulty=3&game_id=" + testGameId +
+                                "&response=XML&score=1234&username=ZED%20%26%20CO");
+    EXPECT_EQ(request.fields.at("username"), "ZED & CO");
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateIdle);
+}
+
+TEST_F(ScoreService, BoardsMapToDifficultyOneToSix) {
+    client.reportScore(0, 1);
+    client.reportScore(5, 2);
+    ASSERT_TRUE(server->waitForRequests(2));
+    const std::vector<recordedrequest> requests = server->received();
+    EXPECT_EQ(requests[0].fields.at("difficulty"), "1");
+    EXPECT_EQ(requests[1].fields.at("difficulty"), "6");
+}
+
+TEST_F(ScoreService, GetLeaderboardFetchesAndFillsTheTable) {
+    server->answerWith(200, "<?xml version=\"1.0\"?>\n<scores>" + playerXml("alice", 900) +
+                                playerXml("PLAYER", 800) + playerXml("bob", 700) + "</scores>");
+    testing::internal::CaptureStdout();
+    client.getleaderboard(3);
+    ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[scoreid:notice] getleaderboard: 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[scoreid:notice] newResponse\n"), std::string::npos) << out;
+
+    const recordedrequest request = server->received()[0];
+    EXPECT_EQ(request.uri, "/api/getBestScores");
+    EXPECT_EQ(request.body, std::string("api_key=") + testKey +
+                                "&difficulty=4&game_id=" + testGameId +
+                                "&limit=100&order=desc&order_by=score&response=XML");
+    EXPECT_EQ(client.responseArrived, 1);
+
+    client.processleaderboards();
+    EXPECT_EQ(client.playerCount, 3);
+    EXPECT_EQ(client.globalRows[0].name, "ALICE");
+    EXPECT_EQ(client.globalRows[2].score, 700);
+    EXPECT_EQ(client.ownRow, 1);
+}
+
+TEST_F(ScoreService, ErrorAnswerStillArrivesButFillsNothing) {
+    server->answerWith(500, "<html>oops</html>");
+    client.getleaderboard(0);
+    ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
+    client.processleaderboards();
+    EXPECT_EQ(client.playerCount, 0);
+    EXPECT_EQ(client.ownRow, 1);
+}
+
+TEST_F(ScoreService, StopWhileAListIsInFlightEndsPromptly) {
+    client.formPoster.stop();
+    client.formPoster.setTimeouts(2000, 2000, 60000);
+    client.init();
+    server->holdRequests();
+    server->answerWith(200, numberedAnswer(3));
+    client.getleaderboard(1);
+    ASSERT_TRUE(server->waitForRequests(1));
+
+    const auto before = std::chrono::steady_clock::now();
+    client.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    server->releaseHeld();
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    EXPECT_EQ(client.responseArrived, 0);
+}
+
+TEST(ScoreServiceDown, RefusedConnectionDeliversNothingAndKeepsWaiting) {
+    scoreclass client{refusedAddress(), testKey, testGameId};
+    client.init();
+    testing::internal::CaptureStderr();
+    client.getleaderboard(2);
+    ASSERT_TRUE(eventually([&client] { return client.formPoster.finishedForms() == 1; }));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find(testKey), std::string::npos);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    EXPECT_EQ(client.responseArrived, 0);
+    EXPECT_TRUE(client.responseBody.empty());
+}
+
+}  // namespace
