@@ -5,14 +5,18 @@
 #include "app/apprunner.h"
 #include "app/inputmapping.h"
 #include "app/zarvivort.h"
+#include "screens/runcontrol.h"
 
 void updateControls(zarvivort& app) {
     mapInputs(app);
     gameclass& game = app.game;
+    if (game.gameOverCounter == 0 && game.levelState >= -1) {
+        turnAndEscape(game);
+        return;
+    }
     if (game.levelState == -1 && game.menuScreen == 0 && game.virtualButtons[buttonBack]) quitProgram(0);
+    if (runStartWanted(game)) startRun(app);
 }
-
-void updateGame(zarvivort&) {}
 
 void setPromptTexts(platformdata& platform, int variant, int value) {
     static const std::array<const char*, 12> keyboardSet{

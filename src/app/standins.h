@@ -8,10 +8,9 @@ class graphicsclass;
 struct platformdata;
 
 // Per-step input handling of the screens. Until the screens exist: the input
-// mapping, and back on the title screen ends the program.
+// mapping, turning and Escape during play, the retry of the game-over view, and
+// back on the title screen ends the program.
 void updateControls(zarvivort& app);
-// The per-step game update. Until it exists: nothing.
-void updateGame(zarvivort& app);
 // Fills the prompt texts of an input kind (variant 0 keyboard).
 void setPromptTexts(platformdata& platform, int variant, int value);
 // Applies the fullscreen setting to the window, cursor and text scaling.

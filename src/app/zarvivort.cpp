@@ -2,6 +2,7 @@
 
 #include "app/apprunner.h"
 #include "app/standins.h"
+#include "game/gameupdate.h"
 #include "toolkit/ofLog.h"
 
 namespace {

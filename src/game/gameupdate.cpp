@@ -1,0 +1,470 @@
+#include "game/gameupdate.h"
+
+#include <algorithm>
+
+#include "app/zarvivort.h"
+#include "game/cameraeffects.h"
+#include "game/collision.h"
+#include "game/patterns.h"
+#include "game/phases.h"
+#include "game/tutorial.h"
+#include "render/colourschemes.h"
+#include "save/records.h"
+
+namespace {
+
+constexpr int noPattern = -1;
+constexpr int hyperShift = 3600;
+constexpr int phaseShift = 7200;
+constexpr int playZoom = 40;
+constexpr int levelLength = 3600;
+
+// Voice of each rank-up row k = 1..6.
+constexpr int rankVoices[6] = {SOUND_LINE, SOUND_TRIANGLE, SOUND_SQUARE, SOUND_PENTAGON, SOUND_VORTANE,
+                               SOUND_AWESOME};
+
+// "x if draw(100) <= 50, else y", the game's coin toss between two patterns.
+int coinToss(patterndraws& draws, int low, int high) { return draws.draw(100) <= 50 ? low : high; }
+
+bool playingLevel(const gameclass& game) { return game.levelState >= 0 && game.levelState <= 2; }
+
+void raiseBelow(int& speed, int cap) {
+    if (speed < cap) ++speed;
+}
+
+void rampWallSpeed(gameclass& game, int level, int p, int t) {
+    int& speed = game.wallSpeed;
+    switch (level) {
+        case 0:
+            if (p < 12) {
+                speed = 22;
+            } else if (p < 30) {
+                raiseBelow(speed, 25);
+            } else {
+                raiseBelow(speed, 28);
+            }
+            if (t > levelLength) raiseBelow(speed, 33);
+            break;
+        case 1:
+            if (p < 12) {
+                speed = 24;
+            } else if (p < 30) {
+                raiseBelow(speed, 28);
+            }
+            if (t > levelLength) raiseBelow(speed, 33);
+            break;
+        default:
+            if (p < 12) speed = 35;
+            if (t > levelLength) speed = 40;
+            break;
+    }
+}
+
+// First spin class of the pair drawn at multiples of 4 above 5.
+int laterSpinClass(int level, int t) {
+    if (level < 2) return t <= levelLength ? 2 : 4;
+    if (t <= levelLength) return 4;
+    return t <= 2 * levelLength ? 6 : 8;
+}
+
+void changeSpin(gameclass& game, int level, int p, int t, patterndraws& draws) {
+    int firstClass = -1;
+    if (p == 5) {
+        firstClass = level < 2 ? 0 : 2;
+    } else if (p > 5 && p % 4 == 0) {
+        firstClass = laterSpinClass(level, t);
+    }
+    if (firstClass < 0) return;
+    game.spinClass = drawSpinClass(firstClass, game.spinClass, draws);
+    game.beatPulse = 12;
+}
+
+int sixSidedOpening(const gameclass& game, patterndraws& draws) {
+    switch (draws.draw(3)) {
+        case 0:
+            return 103;
+        case 1:
+            return 107;
+        default:
+            return game.wallSpeed < 26 ? 105 : 108;
+    }
+}
+
+int shapeChangePattern(int n, patterndraws& draws) {
+    switch (n) {
+        case 6:
+            return coinToss(draws, 401, 400);
+        case 5:
+            if (draws.draw(100) <= 50) return 407;
+            return coinToss(draws, 403, 402);
+        case 4:
+            return 406;
+        case 3:
+            return 405;
+        default:
+            return noPattern;
+    }
+}
+
+int levelZeroChoice(gameclass& game, int p, int t, patterndraws& draws) {
+    if (p == 10 || (p % 20 == 0 && p > 21)) {
+        game.tiltFxState = 1 + draws.draw(2);
+        game.nextPatternDelay = 5;
+        return noPattern;
+    }
+    if (p % 4 == 0) {
+        if (p == 0) return 200;
+        if (game.sides == 6) return game.morphState == 0 ? 101 : noPattern;
+    }
+    if (p < 6) return 200;
+    if (p < 12) {
+        game.sideEventCount = 5;
+        if (draws.draw(100) > 10) return 200;
+        return sixSidedOpening(game, draws);
+    }
+    const int n = game.morphState == 1 ? game.sides - 1 : game.sides;
+    ++game.sideEventCount;
+    if (game.sideEventCount < 4) return sideCountPattern(game, n, t, draws);
+    const int id = shapeChangePattern(n, draws);
+    game.sideEventCount = 0;
+    return id;
+}
+
+// Patterns of the draw(5) of level 1's p = 1 rule.
+int levelOneEarly(patterndraws& draws) {
+    switch (draws.draw(5)) {
+        case 0:
+            return 101;
+        case 1:
+            return 103;
+        case 2:
+            return 104;
+        case 3:
+            return 111;
+        default:
+            return coinToss(draws, 113, 112);
+    }
+}
+
+int levelOneChoice(gameclass& game, int p, int t, patterndraws& draws) {
+    if (p % 20 == 0) {
+        if (p == 0) return 200;
+        game.depthPulseState = 1;
+        switch (draws.draw(4)) {
+            case 0:
+                return 101;
+            case 1:
+                return 103;
+            case 2:
+                return 108;
+            default:
+                return coinToss(draws, 113, 112);
+        }
+    }
+    if (p % 4 == 0) return 101;
+    if (p == 1) return levelOneEarly(draws);
+    if (p < 6) return 200;
+    if (p < 12) return draws.draw(100) > 20 ? 200 : levelOneEarly(draws);
+    if (p < 25) {
+        if (draws.draw(100) <= 30) {
+            switch (draws.draw(6)) {
+                case 0:
+                    return 101;
+                case 1:
+                    return 103;
+                case 2:
+                    return 104;
+                case 3:
+                    return 108;
+                case 4:
+                    return coinToss(draws, 113, 112);
+                default:
+                    return noPattern;
+            }
+        }
+        return coinToss(draws, 200, 201);
+    }
+    if (p < 50) {
+        if (draws.draw(100) <= 40) {
+            constexpr int ids[4] = {101, 102, 104, 108};
+            return ids[std::clamp(draws.draw(4), 0, 3)];
+        }
+        return 201;
+    }
+    if (draws.draw(100) <= 60) {
+        switch (draws.draw(t <= levelLength ? 5 : 6)) {
+            case 0:
+                return 101;
+            case 1:
+                return 102;
+            case 2:
+                return 107;
+            case 3:
+                return 108;
+            case 4:
+                return coinToss(draws, 110, 109);
+            default:
+                return 123;
+        }
+    }
+    return coinToss(draws, 201, 202);
+}
+
+int levelTwoPulsePattern(patterndraws& draws) {
+    constexpr int ids[4] = {101, 102, 104, 108};
+    return ids[std::clamp(draws.draw(4), 0, 3)];
+}
+
+int levelTwoChoice(gameclass& game, int p, int t, patterndraws& draws) {
+    if (p % 20 == 0) {
+        if (p == 0) return 200;
+        game.depthPulseState = 1;
+        return levelTwoPulsePattern(draws);
+    }
+    if (p % 4 == 0) return 101;
+    if (p < 6) return 200;
+    if (p < 12) return draws.draw(100) <= 20 ? levelTwoPulsePattern(draws) : 200;
+    if (p < 25) {
+        if (draws.draw(100) <= 30) {
+            switch (draws.draw(5)) {
+                case 0:
+                    return 101;
+                case 1:
+                    return 102;
+                case 2:
+                    return 104;
+                case 3:
+                    return 108;
+                default:
+                    return coinToss(draws, 110, 109);
+            }
+        }
+        return coinToss(draws, 200, 201);
+    }
+    if (p < 50) {
+        if (draws.draw(100) <= 40) {
+            switch (draws.draw(4)) {
+                case 0:
+                    return 101;
+                case 1:
+                    return 102;
+                case 2:
+                    return 108;
+                default:
+                    return coinToss(draws, 110, 109);
+            }
+        }
+        return 201;
+    }
+    if (draws.draw(100) <= 60) {
+        const int choices = t <= levelLength ? 3 : (t <= 2 * levelLength ? 4 : 7);
+        switch (draws.draw(choices)) {
+            case 0:
+                return 101;
+            case 1:
+                return 102;
+            case 2:
+                return coinToss(draws, 110, 109);
+            case 3:
+                return 125;
+            case 4:
+                return coinToss(draws, 113, 112);
+            case 5:
+                return coinToss(draws, 600, 120);
+            default:
+                return draws.draw(100) > 50 ? 123 : 103;
+        }
+    }
+    return coinToss(draws, 201, 202);
+}
+
+void levelBranch(zarvivort& app, patterndraws& draws) {
+    gameclass& game = app.game;
+    if (game.levelState == 4) {
+        finaleStep(game, app.graphics, app.sound, app.elapsedMs, draws);
+    } else if (game.endingPhase >= 2) {
+        closingRingStep(game, draws);
+    } else if (game.tutorialActive) {
+        tutorialBranch(game, app.graphics, draws);
+    } else if (playingLevel(game)) {
+        levelAtmosphere(game, app.graphics, app.sound, draws);
+        if (game.gameOverCounter == 0) schedulePatterns(game, draws);
+    } else if (game.levelState == -2) {
+        stageSelectCamera(game);
+    }
+}
+
+}  // namespace
+
+int getBestTime(const gameclass& game) { return game.bestTimes[levelSlot(game)]; }
+
+void setBestTime(gameclass& game, int value) { game.bestTimes[levelSlot(game)] = value; }
+
+void setRank(gameclass& game, int k) {
+    k = std::clamp(k, 1, rankCount - 1);
+    game.rankIndex = k;
+    game.levelUpTimer = 90;
+    game.previousThreshold = game.rankThresholds[k - 1];
+    game.nextThreshold = game.rankThresholds[k];
+}
+
+void rankForTime(gameclass& game, int time) {
+    game.rankIndex = 0;
+    for (int k = 0; k < rankCount; ++k) {
+        if (time > game.rankThresholds[k] && game.rankIndex == k) game.rankIndex = k + 1;
+    }
+}
+
+void runTimerStep(gameclass& game, soundclass& sound) {
+    if (game.tutorialActive || !playingLevel(game) || game.endingPhase >= 2 || game.gameOverCounter > 0) return;
+    if (game.runTime < getBestTime(game)) {
+        ++game.runTime;
+        if (getBestTime(game) <= game.runTime) {
+            setBestTime(game, game.runTime);
+            game.newBestFlash = 45;
+            sound.playSound(SOUND_EXCELLENT);
+            sound.playSound(SOUND_START);
+        }
+    } else {
+        ++game.runTime;
+        setBestTime(game, game.runTime);
+    }
+
+    const int t = game.runTime;
+    for (int k = 1; k <= rankCount; ++k) {
+        if (t <= game.rankThresholds[k - 1] || game.nextRankLabel != k - 1) continue;
+        game.nextRankLabel = k;
+        game.rankFlash = 30;
+        const int shownRank = std::min(k, 5);
+        if (game.rankIndex < shownRank) setRank(game, shownRank);
+        sound.playSound(SOUND_RANKUP);
+        sound.playSound(rankVoices[k - 1]);
+        if (k == 5) completeLevel(game);
+        break;
+    }
+}
+
+void enterPhaseFrame(gameclass& game) {
+    if (game.hyperMode == 1) game.runTime += hyperShift;
+    if (game.phaseSwitchA == 1) {
+        game.levelState = 1;
+        game.hyperMode = 1;
+        game.runTime -= phaseShift;
+    }
+    if (game.phaseSwitchB == 2) {
+        game.levelState = 2;
+        game.hyperMode = 1;
+        game.runTime -= phaseShift;
+    }
+}
+
+void leavePhaseFrame(gameclass& game) {
+    // A fresh switch happened inside this frame, after the subtraction was due.
+    if (game.phaseSwitchA == 1) {
+        game.levelState = game.savedLevelState;
+        game.hyperMode = game.savedHyperMode;
+        if (game.phaseSwitchAFresh == 1) {
+            game.phaseSwitchAFresh = 0;
+        } else {
+            game.runTime += phaseShift;
+        }
+    }
+    if (game.phaseSwitchB == 2) {
+        game.levelState = game.savedLevelState;
+        game.hyperMode = game.savedHyperMode;
+        if (game.phaseSwitchBFresh == 1) {
+            game.phaseSwitchBFresh = 0;
+        } else {
+            game.runTime += phaseShift;
+        }
+    }
+    if (game.hyperMode == 1) game.runTime -= hyperShift;
+}
+
+int sideCountPattern(const gameclass& game, int n, int t, patterndraws& draws) {
+    switch (n) {
+        case 6:
+            if (draws.draw(100) > 30) return 202;
+            switch (draws.draw(3)) {
+                case 0:
+                    return 103;
+                case 1:
+                    return 107;
+                default:
+                    if (game.wallSpeed < 26) return 105;
+                    if (t <= levelLength) return 108;
+                    if (draws.draw(100) > 50) return 108;
+                    return coinToss(draws, 120, 121);
+            }
+        case 5:
+            return draws.draw(100) <= 80 ? 300 : 500;
+        case 4:
+            return draws.draw(100) <= 80 ? 301 : 501;
+        case 3:
+            return draws.draw(100) <= 80 ? 302 : 502;
+        default:
+            return noPattern;
+    }
+}
+
+void schedulePatterns(gameclass& game, patterndraws& draws) {
+    const int level = game.levelState;
+    if (level < 0 || level > 2) return;
+    if (level != 0 || game.shapeChangeQueued != 1) --game.nextPatternDelay;
+    if (game.nextPatternDelay > 0) return;
+
+    const int p = game.patternCounter;
+    const int t = game.runTime;
+    rampWallSpeed(game, level, p, t);
+    changeSpin(game, level, p, t, draws);
+    if (level == 2 && (p == 12 || p == 24 || p == 48 || (t > 8000 && p % 5 == 0))) game.flipMode = 1;
+    if (p == 0 || game.ringFirst > 0) {
+        game.ringFirst = 0;
+        spawnPattern(game, 100, draws);
+    }
+    int id = noPattern;
+    switch (level) {
+        case 0:
+            id = levelZeroChoice(game, p, t, draws);
+            break;
+        case 1:
+            id = levelOneChoice(game, p, t, draws);
+            break;
+        default:
+            id = levelTwoChoice(game, p, t, draws);
+            break;
+    }
+    if (id != noPattern) spawnPattern(game, id, draws);
+    ++game.patternCounter;
+}
+
+void updateGame(zarvivort& app) {
+    toolkitdraws draws;
+    updateGame(app, draws);
+}
+
+void updateGame(zarvivort& app, patterndraws& draws) {
+    gameclass& game = app.game;
+    game.scoreClient.frameHook();
+    titleVoiceStep(game, app.sound);
+    if (game.levelState == -2) stageSelectColours(game, app.graphics);
+    updateEffects(game, app.trigtables);
+    if (game.slideCounter > 0) --game.slideCounter;
+
+    if (game.gameOverCounter <= 0) {
+        runTimerStep(game, app.sound);
+        if (game.zoom > playZoom) game.zoom = std::max(playZoom, game.zoom - 20);
+    } else {
+        deathSequenceStep(game, app.graphics, app.sound, app.elapsedMs);
+    }
+
+    collisionStep(game);
+    hitAndWallMotion(game, app.graphics, app.sound, draws);
+    stepPalette(app.graphics.colours, game.blendAmount, game.blendDirection);
+
+    enterPhaseFrame(game);
+    if (game.levelState == 1 && game.phaseSwitchB != 2) stepSpinSpeed(game);
+    musicPulse(game, app.sound);
+    levelBranch(app, draws);
+    leavePhaseFrame(game);
+}

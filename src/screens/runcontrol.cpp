@@ -1,0 +1,127 @@
+#include "screens/runcontrol.h"
+
+#include <algorithm>
+
+#include "app/zarvivort.h"
+#include "game/cameraeffects.h"
+#include "game/gameupdate.h"
+#include "game/patterns.h"
+#include "game/resets.h"
+#include "render/colourschemes.h"
+
+namespace {
+
+constexpr int menuZoom = 320;
+constexpr int maxMomentum = 10;
+
+struct levelstart {
+    int music;
+    int sceneVariant;
+    int turnStep;
+    int normalScheme;
+    int firstSpinClass;  // normal runs: firstSpinClass + draw(2)
+    int hyperScheme;
+    int hyperPatternCounter;
+    int hyperWallSpeed;
+};
+
+// Start values of the three levels.
+constexpr levelstart levelStarts[3] = {
+    {1, 0, 7, 0, 0, 3, 31, 33},
+    {2, 1, 7, 5, 0, 6, 51, 33},
+    {3, 1, 9, 10, 2, 9, 51, 40},
+};
+
+constexpr int hyperFirstSpinClass = 4;
+
+void startNormalColours(int level, graphicsclass& graphics) {
+    colourschemestate& colours = graphics.colours;
+    const int scheme = levelStarts[level].normalScheme;
+    // The third level keeps a colour stage of its own already under way.
+    const bool needsFade = level == 2 ? colours.currentScheme < scheme : colours.currentScheme != scheme;
+    if (needsFade) fadeToColourScheme(colours, scheme);
+}
+
+}  // namespace
+
+bool runStartWanted(const gameclass& game) {
+    const bool pressed = game.virtualButtons[buttonUp] || game.virtualButtons[buttonAction];
+    return pressed && game.zoom == menuZoom && game.levelState >= 0;
+}
+
+void startRun(zarvivort& app) {
+    toolkitdraws draws;
+    startRun(app.game, app.graphics, app.sound, draws);
+}
+
+void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
+    const int level = std::clamp(game.levelState, 0, 2);
+    const levelstart& start = levelStarts[level];
+
+    game.pointerLayout = 0;
+    game.nextRankLabel = 0;
+    game.phaseSwitchB = -1;
+    game.phaseSwitchA = -1;
+    // A flag left by an earlier Escape would silence this run's game-over voice.
+    game.quitRequest = 0;
+
+    rankForTime(game, getBestTime(game));
+    game.previousThreshold = 0;
+    game.nextThreshold = game.rankIndex < 5 ? game.rankThresholds[game.rankIndex] : getBestTime(game);
+
+    if (game.tutorialFlag == 0) {
+        game.tutorialActive = 1;
+        game.tutorialStep = 0;
+    } else if (!game.tutorialActive) {
+        graphics.clearResultVoiceDone();
+    }
+
+    game.scoreClient.getleaderboard(levelSlot(game));
+
+    resetRun(game);
+    sound.playMusic(start.music);
+    sound.playSound(SOUND_BEGIN);
+    sound.playSound(SOUND_START);
+    game.sceneVariant = start.sceneVariant;
+    game.turnStep = start.turnStep;
+    if (level == 0) game.sideEventCount = 0;
+
+    if (!game.hyperMode) {
+        game.spinClass = drawSpinClass(start.firstSpinClass, game.spinClass, draws);
+        startNormalColours(level, graphics);
+        return;
+    }
+    if (graphics.colours.currentScheme != start.hyperScheme) {
+        setColourScheme(graphics.colours, start.hyperScheme, false);
+    }
+    game.spinClass = drawSpinClass(hyperFirstSpinClass, game.spinClass, draws);
+    restartPatterns(game);
+    game.patternCounter = start.hyperPatternCounter;
+    game.ringFirst = 1;
+    game.wallSpeed = start.hyperWallSpeed;
+}
+
+void turnAndEscape(gameclass& game) {
+    if (game.virtualButtons[buttonLeft]) {
+        game.playerAngle = game.previousPlayerAngle + game.turnStep;
+        game.turnDirection = 1;
+        --game.turnMomentum;
+    } else if (game.virtualButtons[buttonRight]) {
+        game.playerAngle = game.previousPlayerAngle - game.turnStep;
+        game.turnDirection = -1;
+        ++game.turnMomentum;
+    } else if (game.turnMomentum > 0) {
+        --game.turnMomentum;
+    } else if (game.turnMomentum < 0) {
+        ++game.turnMomentum;
+    }
+    game.turnMomentum = std::clamp(game.turnMomentum, -maxMomentum, maxMomentum);
+    if (game.playerAngle < 0) game.playerAngle += 360;
+    if (game.playerAngle > 359) game.playerAngle -= 360;
+
+    if (game.virtualButtons[buttonBack] && !game.inputLatch) {
+        game.hitCounter = 2;
+        game.inputLatch = 1;
+        game.quitRequest = 1;
+    }
+}
