@@ -3,6 +3,7 @@
 // added. Adding, removing and notifying are safe from any thread; a listener
 // removed during a notification is not called afterwards.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,7 +65,7 @@ private:
         const void* object = nullptr;
         uintptr_t method = 0;
         Callback callback;
-        bool removed = false;
+        std::atomic<bool> removed{false};
     };
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<Entry>> listeners_;
