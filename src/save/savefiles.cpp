@@ -1,0 +1,182 @@
+#include "save/savefiles.h"
+
+#include <string>
+
+#include "game/gameclass.h"
+#include "save/datafolder.h"
+#include "save/records.h"
+
+namespace {
+
+const char* const settingsFileName = "/settings.dat";
+const char* const recordsFileName = "/zarvort.dat";
+const char* const scoresFileName = "/scores.dat";
+
+// The joypad keys in the order the settings file holds them, after the eight
+// other settings, with the binding each one stores and its default.
+struct joypadKey {
+    const char* key;
+    int control;
+    const char* defaultCode;
+};
+const joypadKey joypadKeys[joypadCodeCount] = {
+    {"SETTINGS:left", joyLeft, "b4"},       {"SETTINGS:right", joyRight, "b5"},
+    {"SETTINGS:confirm", joyConfirm, "b0"}, {"SETTINGS:back", joyBack, "b1"},
+    {"SETTINGS:scores", joyScores, "b6"},   {"SETTINGS:up", joyUp, "p0"},
+    {"SETTINGS:down", joyDown, "p1"},
+};
+
+const char* const defaultUserName = "PLAYER";
+const int defaultFullscreen = 0;
+const int defaultSoundEnabled = 1;
+const int defaultVsync = 1;
+const int defaultVcrash = 1;
+const int defaultArcadeMode = 0;
+const int defaultUseJoypad = 1;
+const int defaultProfile = 0;
+
+std::string indexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
+
+bool loadDoc(ofxXmlSettings& doc, const char* fileName) {
+    const std::string path = saveFilePath(fileName);
+    return !path.empty() && doc.loadFile(path);
+}
+
+bool saveDoc(const ofxXmlSettings& doc, const char* fileName) {
+    const std::string path = saveFilePath(fileName);
+    return !path.empty() && doc.saveFile(path);
+}
+
+// Writes the settings keys in file order with the given values.
+void writeSettingsKeys(ofxXmlSettings& doc, int fullscreen, int soundEnabled, int vsync, int vcrash,
+                       int arcadeMode, const std::string& userName, int useJoypad, int profile,
+                       const std::string codes[joypadCodeCount]) {
+    doc.setValue("SETTINGS:fullscreen", fullscreen);
+    doc.setValue("SETTINGS:soundenabled", soundEnabled);
+    doc.setValue("SETTINGS:vsync", vsync);
+    doc.setValue("SETTINGS:vcrash", vcrash);
+    doc.setValue("SETTINGS:arcademode", arcadeMode);
+    doc.setValue("SETTINGS:username", userName);
+    doc.setValue("SETTINGS:usejoypad", useJoypad);
+    doc.setValue("SETTINGS:profile", profile);
+    for (int i = 0; i < joypadCodeCount; ++i) doc.setValue(joypadKeys[i].key, codes[joypadKeys[i].control]);
+}
+
+void writeRecordsKeys(ofxXmlSettings& doc, const std::array<int, levelSlotCount>& bestTimes,
+                      const std::array<int, 3>& unlockedHyper, const std::array<int, 3>& finishedHyper,
+                      int tutorialFlag) {
+    for (int s = 0; s < levelSlotCount; ++s) doc.setValue(indexedKey("VARIABLES:besttime", s), bestTimes[s]);
+    for (int i = 0; i < 3; ++i) doc.setValue(indexedKey("VARIABLES:unlockedhyper", i), unlockedHyper[i]);
+    for (int i = 0; i < 3; ++i) doc.setValue(indexedKey("VARIABLES:finishedhyper", i), finishedHyper[i]);
+    doc.setValue("VARIABLES:tutorialflag", tutorialFlag);
+}
+
+void writeScoresKeys(gameclass& game) {
+    ofxXmlSettings& doc = game.scoresDoc;
+    for (int s = 0; s < levelSlotCount; ++s) {
+        for (int k = 0; k < arcadeRowsPerSlot; ++k) {
+            const int row = arcadeRow(s, k);
+            doc.setValue(indexedKey("S:n", row), game.arcadeNames[row]);
+        }
+        for (int k = 0; k < arcadeRowsPerSlot; ++k) {
+            const int row = arcadeRow(s, k);
+            doc.setValue(indexedKey("S:s", row), game.arcadeTimes[row]);
+        }
+    }
+    for (int s = 0; s < levelSlotCount; ++s) doc.setValue(indexedKey("S:b", s), game.arcadeBest[s]);
+}
+
+}  // namespace
+
+bool loadRecordsFile(gameclass& game) { return loadDoc(game.recordsDoc, recordsFileName); }
+bool saveRecordsFile(gameclass& game) { return saveDoc(game.recordsDoc, recordsFileName); }
+bool loadSettingsFile(gameclass& game) { return loadDoc(game.settingsDoc, settingsFileName); }
+bool saveSettingsFile(gameclass& game) { return saveDoc(game.settingsDoc, settingsFileName); }
+bool loadScoresFile(gameclass& game) { return loadDoc(game.scoresDoc, scoresFileName); }
+bool saveScoresFile(gameclass& game) { return saveDoc(game.scoresDoc, scoresFileName); }
+
+void saveSettings(gameclass& game) {
+    std::string codes[joypadCodeCount];
+    for (int i = 0; i < joypadCodeCount; ++i) codes[i] = game.joypadCodes[i];
+    writeSettingsKeys(game.settingsDoc, game.fullscreen ? 1 : 0, game.soundEnabled, game.vsyncSetting,
+                      game.vcrashGuard, game.arcadeMode ? 1 : 0, game.scoreClient.userName,
+                      game.useJoypad ? 1 : 0, game.joypadProfile, codes);
+    saveSettingsFile(game);
+}
+
+void readSettings(gameclass& game) {
+    const ofxXmlSettings& doc = game.settingsDoc;
+    game.fullscreen = doc.getValue("SETTINGS:fullscreen", defaultFullscreen) == 1 ? 1 : 0;
+    game.soundEnabled = doc.getValue("SETTINGS:soundenabled", defaultSoundEnabled);
+    game.vsyncSetting = doc.getValue("SETTINGS:vsync", defaultVsync);
+    game.vcrashGuard = doc.getValue("SETTINGS:vcrash", defaultVcrash);
+    game.arcadeMode = doc.getValue("SETTINGS:arcademode", defaultArcadeMode) == 1 ? 1 : 0;
+    game.scoreClient.userName = doc.getValue("SETTINGS:username", std::string(defaultUserName));
+    game.useJoypad = doc.getValue("SETTINGS:usejoypad", defaultUseJoypad) != 0 ? 1 : 0;
+    game.joypadProfile = doc.getValue("SETTINGS:profile", defaultProfile);
+    for (const joypadKey& entry : joypadKeys) {
+        game.joypadCodes[entry.control] = doc.getValue(entry.key, std::string(entry.defaultCode));
+    }
+}
+
+void readRecords(gameclass& game) {
+    const ofxXmlSettings& doc = game.recordsDoc;
+    for (int s = 0; s < levelSlotCount; ++s) game.bestTimes[s] = doc.getValue(indexedKey("VARIABLES:besttime", s), 0);
+    for (int i = 0; i < 3; ++i) {
+        game.unlockedHyper[i] = doc.getValue(indexedKey("VARIABLES:unlockedhyper", i), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        game.finishedHyper[i] = doc.getValue(indexedKey("VARIABLES:finishedhyper", i), 0);
+    }
+    game.tutorialFlag = doc.getValue("VARIABLES:tutorialflag", 0);
+}
+
+void saveRecords(gameclass& game) {
+    // In arcade mode the records stay as they are on disk; the run's results
+    // belong to the arcade tables.
+    if (game.arcadeMode) {
+        saveScores(game);
+        return;
+    }
+    writeRecordsKeys(game.recordsDoc, game.bestTimes, game.unlockedHyper, game.finishedHyper, game.tutorialFlag);
+    saveRecordsFile(game);
+}
+
+void saveScores(gameclass& game) {
+    writeScoresKeys(game);
+    saveScoresFile(game);
+}
+
+void loadScores(gameclass& game) {
+    const ofxXmlSettings& doc = game.scoresDoc;
+    for (int row = 0; row < arcadeRowCount; ++row) {
+        const int k = row % arcadeRowsPerSlot;
+        game.arcadeNames[row] = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
+        game.arcadeTimes[row] = doc.getValue(indexedKey("S:s", row), arcadeDefaultTimes[k]);
+    }
+    for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = doc.getValue(indexedKey("S:b", s), 0);
+}
+
+void loadSaveFilesAtStartup(gameclass& game) {
+    if (!loadRecordsFile(game)) {
+        writeRecordsKeys(game.recordsDoc, {}, {}, {}, 0);
+        saveRecordsFile(game);
+    }
+    readRecords(game);
+
+    if (!loadSettingsFile(game)) {
+        std::string codes[joypadCodeCount];
+        for (const joypadKey& entry : joypadKeys) codes[entry.control] = entry.defaultCode;
+        writeSettingsKeys(game.settingsDoc, defaultFullscreen, defaultSoundEnabled, defaultVsync, defaultVcrash,
+                          defaultArcadeMode, defaultUserName, defaultUseJoypad, defaultProfile, codes);
+        saveSettingsFile(game);
+    }
+    readSettings(game);
+    parseJoypadCodes(game, 0);
+
+    if (!loadScoresFile(game)) {
+        writeScoresKeys(game);
+        saveScoresFile(game);
+    }
+    loadScores(game);
+}

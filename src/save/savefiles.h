@@ -1,0 +1,25 @@
+#pragma once
+
+class gameclass;
+
+// The three save files in the data folder, each loaded into and saved from its
+// own document of the game object. Loads return true when the file was read and
+// parsed; a failed save keeps the previous file and is logged.
+bool loadRecordsFile(gameclass& game);
+bool saveRecordsFile(gameclass& game);
+bool loadSettingsFile(gameclass& game);
+bool saveSettingsFile(gameclass& game);
+bool loadScoresFile(gameclass& game);
+bool saveScoresFile(gameclass& game);
+
+// Fields <-> documents.
+void saveSettings(gameclass& game);   // the fifteen settings keys, then the file
+void readSettings(gameclass& game);   // the fifteen settings keys into the fields
+void readRecords(gameclass& game);    // the thirteen records keys into the fields
+void saveRecords(gameclass& game);    // the records file, or the scores file in arcade mode
+void saveScores(gameclass& game);     // the 66 scores keys, then the file
+void loadScores(gameclass& game);     // the 66 scores keys into the arcade table
+
+// Start-up: each file is loaded, replaced by its defaults when missing or
+// unreadable, and read into the fields; the joypad codes are parsed.
+void loadSaveFilesAtStartup(gameclass& game);

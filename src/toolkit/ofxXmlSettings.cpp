@@ -1,0 +1,389 @@
+#include "toolkit/ofxXmlSettings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "toolkit/ofLog.h"
+#include "toolkit/ofUtils.h"
+
+namespace {
+
+// TinyXML recurses once per nesting level while parsing and freeing; a file
+// nested deeper than any document we write is refused before it can exhaust
+// the stack.
+constexpr int maxNestingDepth = 200;
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    for (const std::string& piece : ofSplitString(path, ":")) {
+        if (!piece.empty()) parts.push_back(piece);
+    }
+    return parts;
+}
+
+TiXmlElement* nthChildElement(TiXmlNode* parent, const std::string& name, int which) {
+    if (parent == nullptr || which < 0) return nullptr;
+    int seen = 0;
+    for (TiXmlElement* e = parent->FirstChildElement(name.c_str()); e != nullptr;
+         e = e->NextSiblingElement(name.c_str())) {
+        if (seen == which) return e;
+        ++seen;
+    }
+    return nullptr;
+}
+
+int countChildElements(TiXmlNode* parent, const std::string& name) {
+    int count = 0;
+    if (parent == nullptr) return 0;
+    for (TiXmlElement* e = parent->FirstChildElement(name.c_str()); e != nullptr;
+         e = e->NextSiblingElement(name.c_str())) {
+        ++count;
+    }
+    return count;
+}
+
+// A rough upper bound of the element nesting of XML text: comments,
+// declarations and self-closing tags are skipped.
+bool nestingWithinLimit(const std::string& text) {
+    int depth = 0;
+    size_t i = 0;
+    while ((i = text.find('<', i)) != std::string::npos) {
+        size_t close = text.find('>', i);
+        if (close == std::string::npos) break;
+        char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (next == '/') {
+            if (depth > 0) --depth;
+        } else if (next != '!' && next != '?' && text[close - 1] != '/') {
+            if (++depth > maxNestingDepth) return false;
+        }
+        i = close + 1;
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    text.clear();
+    char buffer[8192];
+    size_t got = 0;
+    bool ok = true;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    if (std::ferror(file)) ok = false;
+    std::fclose(file);
+    return ok;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+ofxXmlSettings::ofxXmlSettings() {
+    // Strings must read back exactly as stored. The setting is global to
+    // TinyXML, so it is made once, by the first document, before any worker
+    // thread can be parsing.
+    static std::once_flag keepWhiteSpace;
+    std::call_once(keepWhiteSpace, [] { TiXmlBase::SetCondenseWhiteSpace(false); });
+}
+
+void ofxXmlSettings::clear() {
+    doc.Clear();
+    levels.clear();
+}
+
+bool ofxXmlSettings::loadFile(const std::string& path) {
+    levels.clear();
+    std::string text;
+    if (!readWholeFile(path, text)) return false;  // the document keeps what it held
+    if (!loadFromBuffer(text)) {
+        ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " is not a readable XML document");
+        return false;
+    }
+    return true;
+}
+
+bool ofxXmlSettings::loadFromBuffer(const std::string& source) {
+    clear();
+    // Line ends are normalised as a file load would.
+    std::string text;
+    text.reserve(source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == '\r') {
+            text += '\n';
+            if (i + 1 < source.size() && source[i + 1] == '\n') ++i;
+        } else {
+            text += source[i];
+        }
+    }
+    if (text.find('\0') != std::string::npos || !nestingWithinLimit(text)) return false;
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (doc.Error() || doc.RootElement() == nullptr) {
+        // Never keep a half-read tree.
+        clear();
+        return false;
+    }
+    return true;
+}
+
+std::string ofxXmlSettings::toString() const {
+    // Exactly TinyXML's own file output: the byte-order mark and declaration of
+    // a loaded file are written back, elements one per line, four-space indents.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = ::open_memstream(&buffer, &size);
+    if (stream == nullptr) return std::string();
+    doc.SaveFile(stream);
+    std::fclose(stream);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+bool ofxXmlSettings::saveFile(const std::string& path) const {
+    const std::string text = toString();
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: cannot write " + path + ": " + std::strerror(savedErrno) +
+                                "; the previous file is kept");
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+TiXmlNode* ofxXmlSettings::currentLevel() const {
+    if (levels.empty()) return &doc;
+    return levels.back();
+}
+
+TiXmlElement* ofxXmlSettings::findElement(const std::string& path, int which) const {
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.empty()) return nullptr;
+    TiXmlNode* node = currentLevel();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TiXmlElement* e = nthChildElement(node, parts[i], i + 1 == parts.size() ? which : 0);
+        if (e == nullptr) return nullptr;
+        node = e;
+    }
+    return node->ToElement();
+}
+
+TiXmlElement* ofxXmlSettings::findOrCreateElement(const std::string& path, int which, int* indexUsed) {
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.empty() || which < 0) return nullptr;
+    TiXmlNode* node = currentLevel();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        int wanted = last ? which : 0;
+        TiXmlElement* e = nthChildElement(node, parts[i], wanted);
+        if (e == nullptr) {
+            // Missing elements are appended as last children; a `which` past
+            // the end appends one more of that name.
+            if (last) wanted = countChildElements(node, parts[i]);
+            e = node->LinkEndChild(new TiXmlElement(parts[i].c_str()))->ToElement();
+        }
+        if (last && indexUsed != nullptr) *indexUsed = wanted;
+        node = e;
+    }
+    return node->ToElement();
+}
+
+const char* ofxXmlSettings::elementText(const std::string& path, int which) const {
+    TiXmlElement* e = findElement(path, which);
+    if (e == nullptr) return nullptr;
+    TiXmlNode* child = e->FirstChild();
+    if (child == nullptr || child->ToText() == nullptr) return nullptr;
+    return child->Value();
+}
+
+int ofxXmlSettings::writeText(const std::string& path, const std::string& text, int which) {
+    int index = 0;
+    TiXmlElement* e = findOrCreateElement(path, which, &index);
+    if (e == nullptr) return -1;
+    e->Clear();
+    if (!text.empty()) e->LinkEndChild(new TiXmlText(text.c_str()));
+    return index;
+}
+
+int ofxXmlSettings::parseInt(const std::string& text) { return ofToInt(text); }
+
+int ofxXmlSettings::getValue(const std::string& path, int defaultValue, int which) const {
+    const char* text = elementText(path, which);
+    return text == nullptr ? defaultValue : parseInt(text);
+}
+
+double ofxXmlSettings::getValue(const std::string& path, double defaultValue, int which) const {
+    const char* text = elementText(path, which);
+    return text == nullptr ? defaultValue : std::strtod(text, nullptr);
+}
+
+std::string ofxXmlSettings::getValue(const std::string& path, const std::string& defaultValue, int which) const {
+    const char* text = elementText(path, which);
+    return text == nullptr ? defaultValue : std::string(text);
+}
+
+std::string ofxXmlSettings::getValue(const std::string& path, const char* defaultValue, int which) const {
+    return getValue(path, std::string(defaultValue), which);
+}
+
+int ofxXmlSettings::setValue(const std::string& path, int value, int which) {
+    return writeText(path, std::to_string(value), which);
+}
+
+int ofxXmlSettings::setValue(const std::string& path, double value, int which) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return writeText(path, buffer, which);
+}
+
+int ofxXmlSettings::setValue(const std::string& path, const std::string& value, int which) {
+    return writeText(path, value, which);
+}
+
+int ofxXmlSettings::setValue(const std::string& path, const char* value, int which) {
+    return writeText(path, std::string(value), which);
+}
+
+int ofxXmlSettings::addTag(const std::string& path) {
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.empty()) return -1;
+    int index = 0;
+    std::string parentPath;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) parentPath += (i ? ":" : "") + parts[i];
+    TiXmlNode* parent = parentPath.empty() ? currentLevel() : findOrCreateElement(parentPath, 0, nullptr);
+    if (parent == nullptr) return -1;
+    index = countChildElements(parent, parts.back());
+    parent->LinkEndChild(new TiXmlElement(parts.back().c_str()));
+    return index;
+}
+
+int ofxXmlSettings::addValue(const std::string& path, int value) {
+    int index = addTag(path);
+    if (index >= 0) setValue(path, value, index);
+    return index;
+}
+
+int ofxXmlSettings::addValue(const std::string& path, const std::string& value) {
+    int index = addTag(path);
+    if (index >= 0) setValue(path, value, index);
+    return index;
+}
+
+bool ofxXmlSettings::tagExists(const std::string& path, int which) const {
+    return findElement(path, which) != nullptr;
+}
+
+int ofxXmlSettings::getNumTags(const std::string& path) const {
+    std::vector<std::string> parts = splitPath(path);
+    if (parts.empty()) return 0;
+    TiXmlNode* node = currentLevel();
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        node = nthChildElement(node, parts[i], 0);
+        if (node == nullptr) return 0;
+    }
+    return countChildElements(node, parts.back());
+}
+
+void ofxXmlSettings::removeTag(const std::string& path, int which) {
+    TiXmlElement* e = findElement(path, which);
+    if (e != nullptr && e->Parent() != nullptr) e->Parent()->RemoveChild(e);
+}
+
+bool ofxXmlSettings::pushTag(const std::string& path, int which) {
+    TiXmlElement* e = findElement(path, which);
+    if (e == nullptr) {
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: pushTag: no element " + path);
+        return false;
+    }
+    levels.push_back(e);
+    return true;
+}
+
+int ofxXmlSettings::popTag() {
+    if (!levels.empty()) levels.pop_back();
+    return getPushLevel();
+}
+
+int ofxXmlSettings::getPushLevel() const { return static_cast<int>(levels.size()); }
+
+int ofxXmlSettings::getAttribute(const std::string& path, const std::string& name, int defaultValue,
+                                 int which) const {
+    TiXmlElement* e = findElement(path, which);
+    const char* text = e == nullptr ? nullptr : e->Attribute(name.c_str());
+    return text == nullptr ? defaultValue : parseInt(text);
+}
+
+std::string ofxXmlSettings::getAttribute(const std::string& path, const std::string& name,
+                                         const std::string& defaultValue, int which) const {
+    TiXmlElement* e = findElement(path, which);
+    const char* text = e == nullptr ? nullptr : e->Attribute(name.c_str());
+    return text == nullptr ? defaultValue : std::string(text);
+}
+
+std::string ofxXmlSettings::getAttribute(const std::string& path, const std::string& name,
+                                         const char* defaultValue, int which) const {
+    return getAttribute(path, name, std::string(defaultValue), which);
+}
+
+int ofxXmlSettings::setAttribute(const std::string& path, const std::string& name, int value, int which) {
+    return setAttribute(path, name, std::to_string(value), which);
+}
+
+int ofxXmlSettings::setAttribute(const std::string& path, const std::string& name, const std::string& value,
+                                 int which) {
+    int index = 0;
+    TiXmlElement* e = findOrCreateElement(path, which, &index);
+    if (e == nullptr) return -1;
+    e->SetAttribute(name.c_str(), value.c_str());
+    return index;
+}
+
+int ofxXmlSettings::setAttribute(const std::string& path, const std::string& name, const char* value,
+                                 int which) {
+    return setAttribute(path, name, std::string(value), which);
+}
