@@ -1,5 +1,6 @@
 #include "render/graphicsclass.h"
 
+#include "app/appstate.h"
 #include "toolkit/ofLog.h"
 
 namespace {
@@ -163,4 +164,10 @@ bool graphicsclass::appendSpareVertex(int x, int y, int z) {
     if (!setSpareVertex(spareCount, x, y, z)) return false;
     ++spareCount;
     return true;
+}
+
+void graphicsclass::initGraphics(const platformdata& platform) { initGraphics(platform.deviceProfile); }
+
+void graphicsclass::computeLetterbox(const platformdata& platform, bool useGiven, int width, int height) {
+    computeLetterbox(platform.designWidth, platform.designHeight, useGiven, width, height);
 }

@@ -42,8 +42,9 @@ public:
     static constexpr int layoutPositionCount = 100;
     static constexpr int coordinateMapSize = 1000;
     static constexpr int fontCount = 5;
-    // The batch holds the scene (walls two triangles each) and the screen panels.
-    static constexpr int batchTriangles = 1000;
+    // The batch holds the whole scene (two triangles for every wall slot, at most
+    // 1026 triangles in all) and the screen panels, so no wall is ever dropped.
+    static constexpr int batchTriangles = 2048;
 
     graphicsclass();
     ~graphicsclass() = default;

@@ -1,0 +1,81 @@
+#include "render/drawpass.h"
+
+#include "game/gameclass.h"
+#include "render/colourschemes.h"
+#include "render/graphicsclass.h"
+#include "render/projection.h"
+#include "render/scenegeometry.h"
+#include "render/trigtables.h"
+
+namespace {
+constexpr int finaleLevelState = 4;
+}
+
+void applyDisplayPalette(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    // The screens and the game-over view pulse with the pulse counter, whatever
+    // the game step's palette blend did.
+    if (game.gameOverCounter > 0) {
+        game.blendAmount = 255 - trig.pulseValue;
+        blendPalette(graphics.colours, game.blendAmount);
+    }
+    if (game.flashTimer > 0) whitePalette(graphics.colours);
+}
+
+void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    if (game.levelState == finaleLevelState)
+        buildSceneLevel4(graphics, game, trig);
+    else
+        buildScene(graphics, game, trig);
+    projectVertices(game, graphics);
+
+    game.scenePointCount = game.shapePointCount + game.playerPointCount + game.wallPointCount;
+    graphics.projectedCount = 0;
+    graphics.spareCount = 0;
+    const int count = game.scenePointCount < maxScenePoints ? game.scenePointCount : maxScenePoints;
+    const colourpalette& shown = graphics.colours.blendedPalette;
+    const scenepointtable& points = game.scenePoints;
+    for (int k = 0; k < count; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        const int colour = points.colourIndex[i];
+        if (colour >= 0 && colour < colourpalette::colourCount) {
+            const std::size_t c = static_cast<std::size_t>(colour);
+            graphics.appendProjectedPoint(points.screenX[i], points.screenY[i], 0, shown.red[c], shown.green[c],
+                                          shown.blue[c]);
+        } else {
+            graphics.appendProjectedPoint(points.screenX[i], points.screenY[i], 0, 0, 0, 0);
+        }
+    }
+}
+
+void addSceneToBatch(graphicsclass& graphics, const gameclass& game) {
+    graphics.batchRenderer.clearLayers();
+    if (game.levelState == finaleLevelState)
+        drawSceneLevel4(graphics, game);
+    else
+        drawScene(graphics, game);
+}
+
+void prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    applyDisplayPalette(game, graphics, trig);
+    buildProjectedScene(game, graphics, trig);
+    addSceneToBatch(graphics, game);
+}
+
+int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::array<letterboxbar, 2>& bars) {
+    if (!game.fullscreen) return 0;
+    const float width = static_cast<float>(graphics.screenWidth);
+    const float height = static_cast<float>(graphics.screenHeight);
+    if (graphics.letterboxOffsetY > 0.0) {
+        const float bar = static_cast<float>(graphics.letterboxOffsetY);
+        bars[0] = letterboxbar{0.0f, 0.0f, width, bar};
+        bars[1] = letterboxbar{0.0f, height - bar, width, bar};
+        return 2;
+    }
+    if (graphics.letterboxOffsetX > 0.0) {
+        const float bar = static_cast<float>(graphics.letterboxOffsetX);
+        bars[0] = letterboxbar{0.0f, 0.0f, bar, height};
+        bars[1] = letterboxbar{width - bar, 0.0f, bar, height};
+        return 2;
+    }
+    return 0;
+}

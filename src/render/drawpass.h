@@ -1,0 +1,37 @@
+#pragma once
+// One complete display from the state the game steps left behind: palette
+// overrides, the scene built and projected, the scene and the screen panels
+// flushed by the batch renderer in one call, the screen texts on top, and the
+// black letterbox bars while fullscreen.
+#include <array>
+
+class zarvivort;
+class gameclass;
+class graphicsclass;
+struct trigtabledata;
+
+// The whole display (GL thread, inside the window's display callback).
+void drawPass(zarvivort& app);
+// The same on the members; the screen panels and texts are drawn only when an
+// application object is given (tests draw the scene alone).
+void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& trig, zarvivort* app);
+
+// The CPU side of a display, without GL: the pulse and flash overrides of the
+// palette, the scene built and projected into the projected point table, the
+// batch emptied and filled with the scene's triangles.
+void prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+// Steps of prepareDisplayGeometry on their own.
+void applyDisplayPalette(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+void addSceneToBatch(graphicsclass& graphics, const gameclass& game);
+
+// A black bar in window pixels.
+struct letterboxbar {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+// The bars a fullscreen display closes with: top and bottom, or left and right, or
+// none (windowed, or a screen the design area fills). Returns how many.
+int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::array<letterboxbar, 2>& bars);
