@@ -108,11 +108,9 @@ int sideOfAngle(int angle, int sides) {
     return angle / std::max(1, span);
 }
 
-int playerSide(const gameclass& game) { return sideOfAngle(game.playerAngle, game.sides); }
-
 void collisionStep(gameclass& game) {
     if (game.hitCounter > 0) --game.hitCounter;
-    int side = playerSide(game);
+    int side = sideOfAngle(game.playerAngle, game.sides);
     const int reachLimit = playerRingInner - game.wallSpeed;
     const int count = std::clamp(game.wallCount, 0, maxWalls);
     for (int k = 0; k < count; ++k) {
@@ -126,7 +124,7 @@ void collisionStep(gameclass& game) {
             // Already inside the ring and thick: the sideways move is taken back.
             game.turnDirection = 0;
             game.playerAngle = game.previousPlayerAngle;
-            side = playerSide(game);
+            side = sideOfAngle(game.playerAngle, game.sides);
         }
     }
     game.previousPlayerAngle = game.playerAngle;

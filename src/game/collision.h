@@ -16,7 +16,6 @@ constexpr int blockingThickness = 200;
 
 // The polygon side under an angle: angle / (360 / sides), in integers.
 int sideOfAngle(int angle, int sides);
-int playerSide(const gameclass& game);
 
 // Counts hitCounter down, tests every live wall on the player's side (a wall
 // reaching the ring hits, a thick wall already inside takes back the sideways
