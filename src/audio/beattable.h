@@ -6,10 +6,6 @@
 // Entries of the pulse table: 500 seconds of music at 60 values a second.
 constexpr int beatTableSize = 30001;
 
-// Count of values a track's table supplies (0 for track 0, which has none).
-// Tracks above 5 share the sixth stored table.
-int pulseValuesUsed(int track);
-
 // Entry of the pulse table for a play position in milliseconds: position x 60 /
 // 1000, truncated, held inside the table whatever the position (a negative or
 // very long position gives the first or last entry).

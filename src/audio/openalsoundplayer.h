@@ -115,8 +115,9 @@ private:
     void stopStreamThread();
     void seekStreamSeconds(double seconds);
     void masterVolumeChanged(float& volume);
+    float masterGain() const;
     void writeGain(size_t sourceIndex, float baseGain);
-    void applyMasterToAll();
+    float positionSeconds();
     bool bufferChannel(uint32_t buffer, int channel, const std::vector<int16_t>& samples);
     void closeDecoder();
 
@@ -143,6 +144,7 @@ private:
     bool streamStopped = false;               // guarded by streamLock
     std::vector<int16_t> sampleData;          // a stream's chunk: guarded by streamLock
     bool streamEnded = false;                 // guarded by streamLock
+    std::string openedPath;  // resolved path of the open sound, for messages
     bool pruneSubscribed = false;
     bool masterSubscribed = false;
 

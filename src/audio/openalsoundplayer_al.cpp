@@ -1,0 +1,678 @@
+#include "audio/openalsoundplayer.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "toolkit/ofLog.h"
+#include "toolkit/ofUtils.h"
+
+namespace {
+constexpr int baseChunkFrames = 4096;
+// Largest chunk a pitch may ask for, and the largest sound decoded whole (about
+// 45 minutes of 48 kHz stereo): a file claiming more is refused, not allocated.
+constexpr int maxChunkFrames = baseChunkFrames * 256;
+constexpr int64_t maxWholeSamples = int64_t(1) << 28;
+
+void logVorbisFailure(const std::string& path) {
+    ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: vorbisfile failed: " + path);
+}
+
+long readVorbis(OggVorbis_File* decoder, char* into, int bytes) {
+    int bitstream = 0;
+    // Little-endian, 16-bit words, signed.
+    return ov_read(decoder, into, bytes, 0, 2, 1, &bitstream);
+}
+
+// Opens a file with libvorbisfile and reads what both decoders need. On failure
+// nothing stays open and the failure is logged.
+bool openVorbis(const std::string& path, OggVorbis_File* decoder, int32_t& channels, int32_t& rate,
+                int64_t& frames) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        logVorbisFailure(path);
+        return false;
+    }
+    if (ov_open(file, decoder, nullptr, 0) < 0) {
+        std::fclose(file);
+        logVorbisFailure(path);
+        return false;
+    }
+    vorbis_info* info = ov_info(decoder, -1);
+    frames = ov_pcm_total(decoder, -1);
+    // A stream that cannot tell its length (not seekable, or damaged) reports a
+    // negative one; sizing buffers from it would go wrong, so the load fails.
+    if (info == nullptr || info->channels < 1 || info->rate < 1 || info->rate > INT32_MAX || frames < 0) {
+        ov_clear(decoder);  // closes the file too
+        logVorbisFailure(path);
+        return false;
+    }
+    channels = info->channels;
+    rate = static_cast<int32_t>(info->rate);
+    return true;
+}
+
+std::vector<int16_t> channelSamples(const std::vector<int16_t>& interleaved, int channel, int channels) {
+    const size_t frames = interleaved.size() / static_cast<size_t>(channels);
+    std::vector<int16_t> samples(frames);
+    for (size_t i = 0; i < frames; ++i) samples[i] = interleaved[i * channels + channel];
+    return samples;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Device
+
+ofOpenALDevice::~ofOpenALDevice() {
+    if (context != nullptr) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(context));
+    }
+    if (device != nullptr) alcCloseDevice(static_cast<ALCdevice*>(device));
+}
+
+bool ofOpenALDevice::open() {
+    if (openTried) return isOpen();
+    openTried = true;
+    ALCdevice* newDevice = alcOpenDevice(nullptr);
+    if (newDevice == nullptr) {
+        ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: no audio device, the game plays without sound");
+        return false;
+    }
+    ALCcontext* newContext = alcCreateContext(newDevice, nullptr);
+    if (newContext == nullptr || alcMakeContextCurrent(newContext) != ALC_TRUE) {
+        if (newContext != nullptr) alcDestroyContext(newContext);
+        alcCloseDevice(newDevice);
+        ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: no audio context, the game plays without sound");
+        return false;
+    }
+    device = newDevice;
+    context = newContext;
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, char* buffer, long wantedBytes,
+                        bool stopOnError) {
+    ofPcmReadResult result;
+    int errorsInARow = 0;
+    while (result.bytes < wantedBytes) {
+        const long left = wantedBytes - result.bytes;
+        const long got = read(buffer + result.bytes, left > INT_MAX ? INT_MAX : static_cast<int>(left));
+        if (got > 0) {
+            result.bytes += got < left ? got : left;
+            result.hitError = false;
+            errorsInARow = 0;
+            continue;
+        }
+        if (got == 0) {
+            result.reachedEnd = true;
+            break;
+        }
+        // A hole or a bad section adds nothing; a decoder that does nothing but
+        // fail is given up rather than asked forever.
+        result.hitError = true;
+        if (stopOnError || ++errorsInARow >= maxConsecutiveDecodeErrors) break;
+    }
+    return result;
+}
+
+int chunkFramesForPitch(float pitch) {
+    if (!(pitch > 1.0f)) return baseChunkFrames;
+    const float scaled = static_cast<float>(baseChunkFrames) * pitch;
+    if (!(scaled < static_cast<float>(maxChunkFrames))) return maxChunkFrames;
+    return static_cast<int>(std::lround(scaled));
+}
+
+ofPanWeights panWeights(float pan) {
+    const float quarterPi = static_cast<float>(M_PI / 4.0);
+    const float angle = pan * quarterPi;
+    const float s = std::sin(angle);
+    const float k = std::cos(angle);
+    ofPanWeights weights;
+    weights.left = static_cast<float>(static_cast<double>(k - s) * 0.7071067811865475);
+    weights.right = static_cast<float>(static_cast<double>(k + s) * 0.7071067811865475);
+    return weights;
+}
+
+ofSoundPlayerFactory makeOpenALPlayerFactory(std::shared_ptr<ofOpenALDevice> device) {
+    return [device](const std::shared_ptr<ofMasterVolume>& master) -> std::shared_ptr<ofBaseSoundPlayer> {
+        return std::make_shared<ofOpenALSoundPlayer>(device, master);
+    };
+}
+
+// ---------------------------------------------------------------------------
+// Player: construction, opening, releasing
+
+ofOpenALSoundPlayer::ofOpenALSoundPlayer(std::shared_ptr<ofOpenALDevice> device,
+                                         std::shared_ptr<ofMasterVolume> master)
+    : audioDevice(std::move(device)), masterVolume(std::move(master)) {
+    if (masterVolume) {
+        ofAddListener(masterVolume->changed, this, &ofOpenALSoundPlayer::masterVolumeChanged);
+        masterSubscribed = true;
+    }
+}
+
+ofOpenALSoundPlayer::~ofOpenALSoundPlayer() {
+    {
+        std::lock_guard<std::mutex> guard(streamLock);
+        streamStopped = true;
+    }
+    stopStreamThread();
+    releaseSound();
+    if (masterSubscribed) ofRemoveListener(masterVolume->changed, this, &ofOpenALSoundPlayer::masterVolumeChanged);
+    // audioDevice goes with the members: the device closes after the last
+    // player has deleted its sources and buffers.
+}
+
+float ofOpenALSoundPlayer::masterGain() const { return masterVolume ? masterVolume->get() : 1.0f; }
+
+bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
+    const std::string path = ofToDataPath(givenPath);
+    overlapAllowed = false;
+    isStream = stream;
+    const bool deviceReady = audioDevice && audioDevice->open();
+    releaseSound();
+    loaded = false;
+    // Without a device the player stays empty, and so makes no OpenAL call.
+    if (!deviceReady) return false;
+
+    std::lock_guard<std::mutex> guard(streamLock);
+    // A halted or destroyed-then-reused stream left its stop flag set; a fresh
+    // open must be able to decode.
+    streamStopped = false;
+    streamEnded = false;
+    if (stream ? !decodeChunk(path) : !decodeWhole(path)) return false;
+
+    const int channels = channelCount;
+    bufferIds.assign(static_cast<size_t>(stream ? 2 * channels : channels), 0);
+    alGenBuffers(static_cast<ALsizei>(bufferIds.size()), bufferIds.data());  // errors surface at alBufferData
+
+    sourceIds.assign(static_cast<size_t>(channels), 0);
+    sourceBaseGains.assign(static_cast<size_t>(channels), 1.0f);
+    alGetError();
+    alGenSources(channels, sourceIds.data());
+    const ALenum sourceError = alGetError();
+    if (sourceError != AL_NO_ERROR) {
+        if (channels == 1) {
+            ofLogModule(OF_LOG_ERROR, "ofOpenALSoundPlayer",
+                        "error " + std::to_string(sourceError) + " generating source for " + path);
+        }
+        // A failed generation leaves no usable names: forget them so that no
+        // later call touches them.
+        sourceIds.clear();
+        sourceBaseGains.clear();
+        alDeleteBuffers(static_cast<ALsizei>(bufferIds.size()), bufferIds.data());
+        bufferIds.clear();
+        closeDecoder();
+        return false;
+    }
+
+    if (channels == 1) {
+        const ALuint source = sourceIds[0];
+        auto fill = [&](ALuint buffer) {
+            if (bufferChannel(buffer, 0, sampleData)) return true;
+            return false;
+        };
+        if (!stream) {
+            if (!fill(bufferIds[0])) return false;
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(bufferIds[0]));
+        } else {
+            if (!fill(bufferIds[0])) return false;
+            decodeChunk(std::string());
+            if (!fill(bufferIds[1])) return false;
+            decodeChunk(std::string());
+            alSourceQueueBuffers(source, 2, bufferIds.data());
+        }
+        alSourcef(source, AL_PITCH, 1.0f);
+        writeGain(0, 1.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        loaded = true;
+        return true;
+    }
+
+    for (int c = 0; c < channels; ++c) writeGain(static_cast<size_t>(c), 1.0f);
+    const int rounds = stream ? 2 : 1;
+    for (int round = 0; round < rounds; ++round) {
+        for (int c = 0; c < channels; ++c) {
+            const ALuint buffer = bufferIds[static_cast<size_t>(round * channels + c)];
+            if (!bufferChannel(buffer, c, sampleData)) return false;
+            if (stream) alSourceQueueBuffers(sourceIds[c], 1, &buffer);
+            else alSourcei(sourceIds[c], AL_BUFFER, static_cast<ALint>(buffer));
+        }
+        if (stream) decodeChunk(std::string());
+    }
+    for (int c = 0; c < channels; ++c) {
+        const ALuint source = sourceIds[c];
+        alSource3f(source, AL_POSITION, c == 0 ? -1.0f : 1.0f, 0.0f, 0.0f);
+        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    }
+    loaded = true;
+    return true;
+}
+
+bool ofOpenALSoundPlayer::bufferChannel(uint32_t buffer, int channel, const std::vector<int16_t>& samples) {
+    std::vector<int16_t> single;
+    const std::vector<int16_t>* data = &samples;
+    if (channelCount > 1) {
+        single = channelSamples(samples, channel, channelCount);
+        data = &single;
+    }
+    alGetError();
+    alBufferData(buffer, AL_FORMAT_MONO16, data->data(), static_cast<ALsizei>(data->size() * sizeof(int16_t)),
+                 sampleRateHz);
+    const ALenum error = alGetError();
+    if (error == AL_NO_ERROR) return true;
+    if (channelCount == 1) {
+        ofLogModule(OF_LOG_ERROR, "ofOpenALSoundPlayer:", "error " + std::to_string(error) + " creating buffer for " +
+                                                             ofToDataPath(openedPath));
+    } else {
+        ofLogModule(OF_LOG_ERROR, "ofOpenALSoundPlayer",
+                    "error " + std::to_string(error) + " creating stereo buffers for " + ofToDataPath(openedPath));
+    }
+    return false;
+}
+
+bool ofOpenALSoundPlayer::decodeWhole(const std::string& path) {
+    OggVorbis_File decoder;
+    int64_t frames = 0;
+    if (!openVorbis(path, &decoder, channelCount, sampleRateHz, frames)) return false;
+    openedPath = path;
+    if (frames * channelCount > maxWholeSamples) {
+        ov_clear(&decoder);
+        logVorbisFailure(path);
+        return false;
+    }
+    lengthSeconds = static_cast<float>(frames) / static_cast<float>(sampleRateHz);
+    sampleData.assign(static_cast<size_t>(frames * channelCount), 0);
+    const ofPcmReadResult read = readPcm(
+        [&decoder](char* into, int bytes) { return readVorbis(&decoder, into, bytes); },
+        reinterpret_cast<char*>(sampleData.data()), static_cast<long>(sampleData.size() * sizeof(int16_t)), false);
+    if (read.hitError) ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: decoding gave up on errors in " + path);
+    ov_clear(&decoder);
+    return true;
+}
+
+void ofOpenALSoundPlayer::closeDecoder() {
+    if (decoderHandle == nullptr) return;
+    ov_clear(decoderHandle);  // closes its file
+    delete decoderHandle;
+    decoderHandle = nullptr;
+}
+
+void ofOpenALSoundPlayer::releaseSound() {
+    unsubscribeUpdate();
+    stopStreamThread();
+    if (!sourceIds.empty() || !bufferIds.empty()) {
+        // Sources first: a buffer still attached to or queued on a source cannot
+        // be deleted.
+        alDeleteSources(static_cast<ALsizei>(sourceIds.size()), sourceIds.data());
+        alDeleteBuffers(static_cast<ALsizei>(bufferIds.size()), bufferIds.data());
+        alGetError();
+    }
+    sourceIds.clear();
+    sourceBaseGains.clear();
+    bufferIds.clear();
+    {
+        std::lock_guard<std::mutex> guard(streamLock);
+        closeDecoder();
+    }
+    loaded = false;
+}
+
+// ---------------------------------------------------------------------------
+// Gains
+
+void ofOpenALSoundPlayer::writeGain(size_t sourceIndex, float baseGain) {
+    sourceBaseGains[sourceIndex] = baseGain;
+    alSourcef(sourceIds[sourceIndex], AL_GAIN, baseGain * masterGain());
+}
+
+void ofOpenALSoundPlayer::masterVolumeChanged(float& /*volume*/) {
+    // Every source takes the new master at once, playing or not.
+    const float master = masterGain();
+    for (size_t i = 0; i < sourceIds.size(); ++i) alSourcef(sourceIds[i], AL_GAIN, sourceBaseGains[i] * master);
+}
+
+void ofOpenALSoundPlayer::applyVolume(float volume) {
+    gainLevel = volume;
+    if (sourceIds.empty()) return;
+    if (channelCount == 1) writeGain(sourceIds.size() - 1, volume);
+    else applyPan(panPosition);
+}
+
+void ofOpenALSoundPlayer::applyPan(float pan) {
+    if (sourceIds.empty()) return;
+    pan = pan < 1.0f ? (pan > -1.0f ? pan : -1.0f) : 1.0f;
+    panPosition = pan;
+    if (channelCount == 1) {
+        alSource3f(sourceIds.back(), AL_POSITION, pan, 0.0f, 0.0f);
+        return;
+    }
+    const ofPanWeights weights = panWeights(pan);
+    const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
+    for (int c = 0; c < channelCount; ++c)
+        writeGain(first + static_cast<size_t>(c), (c == 0 ? weights.left : weights.right) * gainLevel);
+}
+
+// ---------------------------------------------------------------------------
+// Playing
+
+size_t ofOpenALSoundPlayer::sourceGroupCount() const {
+    return channelCount > 0 ? sourceIds.size() / static_cast<size_t>(channelCount) : 0;
+}
+
+void ofOpenALSoundPlayer::startPlayback() {
+    if (!loaded) return;
+    const size_t channels = static_cast<size_t>(channelCount);
+    if (overlapAllowed && !looping.load()) {
+        std::vector<ALuint> fresh(channels, 0);
+        alGetError();
+        alGenSources(static_cast<ALsizei>(channels), fresh.data());
+        if (alGetError() != AL_NO_ERROR) {
+            ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: error creating multiplay stereo sources");
+            return;
+        }
+        const size_t first = sourceIds.size();
+        sourceIds.insert(sourceIds.end(), fresh.begin(), fresh.end());
+        sourceBaseGains.insert(sourceBaseGains.end(), channels, 1.0f);
+        for (size_t c = 0; c < channels; ++c) {
+            const ALuint source = sourceIds[first + c];
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(bufferIds[c]));
+            const float x = channels == 1 ? 0.0f : (c == 0 ? -1.0f : 1.0f);
+            alSource3f(source, AL_POSITION, x, 0.0f, 0.0f);
+            alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            writeGain(first + c, 1.0f);
+        }
+        if (alGetError() != AL_NO_ERROR) {
+            ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: error assigning multiplay buffers");
+            return;
+        }
+    }
+    alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + (sourceIds.size() - channels));
+    if (overlapAllowed) subscribeUpdate();
+    if (isStream) {
+        {
+            std::lock_guard<std::mutex> guard(streamLock);
+            if (decoderHandle != nullptr) ov_time_seek_lap(decoderHandle, 0.0);
+            streamEnded = false;
+            streamStopped = false;
+        }
+        startThread(true, false);
+    } else {
+        std::lock_guard<std::mutex> guard(streamLock);
+        streamStopped = false;
+    }
+}
+
+void ofOpenALSoundPlayer::stopStreamThread() {
+    // Never wait with streamLock held: the thread takes it for every chunk.
+    waitForThread(true);
+}
+
+void ofOpenALSoundPlayer::haltPlayback() {
+    if (isStream) {
+        {
+            std::lock_guard<std::mutex> guard(streamLock);
+            streamStopped = true;
+        }
+        // The thread ends before the sources stop, so it cannot restart them.
+        stopStreamThread();
+    }
+    if (sourceIds.empty()) return;
+    const size_t channels = static_cast<size_t>(channelCount);
+    alSourceStopv(static_cast<ALsizei>(channels), sourceIds.data() + (sourceIds.size() - channels));
+}
+
+void ofOpenALSoundPlayer::holdPlayback(bool pause) {
+    if (sourceIds.empty()) return;
+    const ALsizei count = static_cast<ALsizei>(sourceIds.size());
+    if (pause) {
+        if (isStream) stopStreamThread();  // first, so it does not restart them
+        alSourcePausev(count, sourceIds.data());
+    } else {
+        alSourcePlayv(count, sourceIds.data());
+        if (isStream) startThread(true, false);
+    }
+    paused = pause;
+}
+
+void ofOpenALSoundPlayer::applyPitch(float pitch) {
+    if (!sourceIds.empty()) {
+        const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
+        for (size_t i = first; i < sourceIds.size(); ++i) alSourcef(sourceIds[i], AL_PITCH, pitch);
+    }
+    pitchRate.store(pitch);
+}
+
+void ofOpenALSoundPlayer::applyLooping(bool loop) {
+    if (overlapAllowed) return;
+    looping.store(loop);
+    if (isStream) return;  // streams loop by rewinding their decoder
+    for (ALuint source : sourceIds) alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+
+void ofOpenALSoundPlayer::allowOverlap(bool overlap) {
+    if (isStream) {
+        if (overlap) {
+            ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: no support for multiplay streams by now");
+            return;
+        }
+        overlapAllowed = false;
+        if (!sourceIds.empty()) unsubscribeUpdate();
+        return;
+    }
+    overlapAllowed = overlap;
+    if (sourceIds.empty()) return;
+    if (overlap) subscribeUpdate();
+    else unsubscribeUpdate();
+}
+
+void ofOpenALSoundPlayer::subscribeUpdate() {
+    if (pruneSubscribed) return;
+    ofAddListener(ofEvents().update, this, &ofOpenALSoundPlayer::pruneOverlapVoices);
+    pruneSubscribed = true;
+}
+
+void ofOpenALSoundPlayer::unsubscribeUpdate() {
+    if (!pruneSubscribed) return;
+    ofRemoveListener(ofEvents().update, this, &ofOpenALSoundPlayer::pruneOverlapVoices);
+    pruneSubscribed = false;
+}
+
+void ofOpenALSoundPlayer::pruneOverlapVoices(ofEventArgs& /*args*/) {
+    if (channelCount < 1) return;
+    const size_t channels = static_cast<size_t>(channelCount);
+    // Group 0 was made at open and is never played, so it is never pruned.
+    size_t group = 1;
+    while ((group + 1) * channels <= sourceIds.size()) {
+        const size_t first = group * channels;
+        ALint state = AL_STOPPED;
+        alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) {
+            ++group;
+            continue;
+        }
+        alDeleteSources(static_cast<ALsizei>(channels), sourceIds.data() + first);
+        sourceIds.erase(sourceIds.begin() + static_cast<long>(first),
+                        sourceIds.begin() + static_cast<long>(first + channels));
+        sourceBaseGains.erase(sourceBaseGains.begin() + static_cast<long>(first),
+                              sourceBaseGains.begin() + static_cast<long>(first + channels));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Position
+
+void ofOpenALSoundPlayer::seekStreamSeconds(double seconds) {
+    std::lock_guard<std::mutex> guard(streamLock);
+    if (decoderHandle != nullptr) ov_time_seek_lap(decoderHandle, seconds);
+}
+
+void ofOpenALSoundPlayer::seekFraction(float fraction) {
+    if (sourceIds.empty()) return;
+    const float seconds = fraction * lengthSeconds;
+    if (isStream) {
+        seekStreamSeconds(seconds);
+        return;
+    }
+    const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
+    for (size_t i = first; i < sourceIds.size(); ++i) alSourcef(sourceIds[i], AL_SEC_OFFSET, seconds);
+}
+
+void ofOpenALSoundPlayer::seekMillis(int32_t ms) {
+    if (sourceIds.empty()) return;
+    if (isStream) {
+        seekStreamSeconds(ms / 1000.0);
+        return;
+    }
+    const float seconds = static_cast<float>(ms) / 1000.0f;
+    const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
+    for (size_t i = first; i < sourceIds.size(); ++i) alSourcef(sourceIds[i], AL_SEC_OFFSET, seconds);
+}
+
+float ofOpenALSoundPlayer::positionSeconds() {
+    if (isStream) {
+        std::lock_guard<std::mutex> guard(streamLock);
+        if (decoderHandle == nullptr) return 0.0f;
+        const ogg_int64_t frames = ov_pcm_tell(decoderHandle);
+        if (frames < 0) return 0.0f;
+        return static_cast<float>(frames) / static_cast<float>(sampleRateHz);
+    }
+    ALfloat seconds = 0.0f;
+    alGetSourcef(sourceIds.back(), AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+float ofOpenALSoundPlayer::tellFraction() {
+    if (lengthSeconds == 0.0f || sourceIds.empty()) return 0.0f;
+    return positionSeconds() / lengthSeconds;
+}
+
+int32_t ofOpenALSoundPlayer::tellMillis() {
+    if (lengthSeconds == 0.0f || sourceIds.empty()) return 0;
+    const float ms = positionSeconds() * 1000.0f;
+    if (!(ms < 2147483520.0f)) return INT32_MAX;
+    return static_cast<int32_t>(ms);
+}
+
+bool ofOpenALSoundPlayer::isAudible() {
+    if (sourceIds.empty()) return false;
+    if (isStream) return isThreadRunning();
+    for (ALuint source : sourceIds) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    return false;
+}
+
+float ofOpenALSoundPlayer::readPitch() { return pitchRate.load(); }
+float ofOpenALSoundPlayer::readPan() { return panPosition; }
+bool ofOpenALSoundPlayer::hasSound() { return loaded; }
+float ofOpenALSoundPlayer::readVolume() { return gainLevel; }
+
+// ---------------------------------------------------------------------------
+// Streaming
+
+bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
+    if (decoderHandle == nullptr) {
+        if (path.empty()) return false;
+        auto* decoder = new OggVorbis_File;
+        int64_t frames = 0;
+        if (!openVorbis(path, decoder, channelCount, sampleRateHz, frames)) {
+            delete decoder;
+            return false;
+        }
+        decoderHandle = decoder;
+        openedPath = path;
+        lengthSeconds = static_cast<float>(frames) / static_cast<float>(sampleRateHz);
+    }
+    if (streamStopped) return false;
+
+    const long wanted = static_cast<long>(chunkFramesForPitch(pitchRate.load())) * channelCount;
+    sampleData.assign(static_cast<size_t>(wanted), 0);
+    const bool atStart = ov_pcm_tell(decoderHandle) == 0;
+    OggVorbis_File* decoder = decoderHandle;
+    const ofPcmReadResult read =
+        readPcm([decoder](char* into, int bytes) { return readVorbis(decoder, into, bytes); },
+                reinterpret_cast<char*>(sampleData.data()), wanted * static_cast<long>(sizeof(int16_t)), false);
+    const long got = read.bytes / static_cast<long>(sizeof(int16_t));
+    if (got >= wanted) return true;
+
+    sampleData.resize(static_cast<size_t>(got));
+    if (read.hitError || (got == 0 && atStart)) {
+        // A decoder that only fails, or a stream with nothing in it: rewinding
+        // would spin on it forever, so the stream ends here, looping or not.
+        stopThread();
+        streamEnded = true;
+        return got > 0;
+    }
+    // The end of the stream: the short chunk plays as it is, the decoder goes
+    // back to the start, and a stream that does not loop ends its thread.
+    ov_time_seek_lap(decoderHandle, 0.0);
+    if (!looping.load()) stopThread();
+    streamEnded = true;
+    return true;
+}
+
+void ofOpenALSoundPlayer::streamWorker() {
+    const size_t channels = static_cast<size_t>(channelCount);
+    if (channels == 0) return;
+    while (isThreadRunning()) {
+        for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
+            ALint processed = 0;
+            alGetSourcei(sourceIds[first], AL_BUFFERS_PROCESSED, &processed);
+            bool decoderOpen = false;
+            bool ended = false;
+            bool stopped = false;
+            {
+                std::lock_guard<std::mutex> guard(streamLock);
+                for (ALint k = 0; k < processed; ++k) {
+                    if (!decodeChunk(std::string())) return;
+                    // An end that fell on a chunk boundary leaves nothing to queue;
+                    // a looping stream takes its next chunk from the start at once.
+                    if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return;
+                    for (size_t c = 0; c < channels; ++c) {
+                        ALuint buffer = 0;
+                        alSourceUnqueueBuffers(sourceIds[first + c], 1, &buffer);
+                        const std::vector<int16_t> single =
+                            channels == 1 ? sampleData : channelSamples(sampleData, static_cast<int>(c), channelCount);
+                        alBufferData(buffer, AL_FORMAT_MONO16, single.data(),
+                                     static_cast<ALsizei>(single.size() * sizeof(int16_t)), sampleRateHz);
+                        alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
+                    }
+                    if (streamEnded) break;
+                }
+                decoderOpen = decoderHandle != nullptr;
+                ended = streamEnded;
+                stopped = streamStopped;
+            }
+            // A queue that ran dry before it was refilled has stopped the
+            // sources: start them again.
+            ALint state = AL_STOPPED;
+            alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
+            if (state != AL_PLAYING && decoderOpen && !ended && !stopped && isThreadRunning())
+                alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + first);
+            std::lock_guard<std::mutex> guard(streamLock);
+            streamEnded = false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
