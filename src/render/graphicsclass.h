@@ -12,6 +12,9 @@
 
 #include "render/colourschemes.h"
 #include "render/shapebatchrender.h"
+#include "toolkit/ofRectangle.h"
+#include "toolkit/ofTexture.h"
+#include "toolkit/ofTrueTypeFont.h"
 
 struct platformdata;
 
@@ -108,7 +111,28 @@ public:
     ShapeBatchRender batchRenderer;
     std::array<shapepoint, 3> triangleScratch{};
     std::uint8_t textCacheDirty = 0;  // label textures must be rendered again at the next display
-    // The text block (fonts, label texts and textures) joins here with the text code.
+
+    // --- Text: the one font in five sizes and the label texture cache (render/textdraw.h,
+    // render/labelcache.h) ---
+    static constexpr int labelTextCount = 100;     // slots 0..26 are filled
+    static constexpr int labelTextureCount = 30;   // one per label slot; 0..26 are built
+    static constexpr int secondTextureCount = 60;  // ":00" .. ":59"
+    static constexpr int digitTextureCount = 10;   // "0" .. "9"
+    std::array<ofTrueTypeFont, fontCount> fonts;   // font 0 (smallest) .. font 4
+    std::array<std::string, labelTextCount> labelTexts{};
+    std::array<ofTexture, labelTextureCount> labelTextures;
+    std::array<ofTexture, secondTextureCount> secondTextures;
+    std::array<ofTexture, digitTextureCount> digitTextures;
+    ofRectangle secondTextureSize{};
+    float secondLabelX = 0.0f;
+    float secondLabelY = 0.0f;
+    std::string digitText;  // the last number drawn with the digit textures
+    int scoreDigitCount = 0;
+    std::array<int, 10> scoreDigits{};  // least significant first
+    float scoreDigitsX = 0.0f;
+    std::array<int, 10> powersOfTen{};
+    std::uint8_t labelRefreshDone = 0;  // label 3 was re-captured since it last changed
+    std::uint8_t labelTextureHud = 0;   // draw the HUD from the textures; nothing sets it
 };
 
 // Screen size in pixels as the window system reports it (GL side).

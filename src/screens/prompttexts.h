@@ -1,0 +1,32 @@
+#pragma once
+// The screens' shared words: the prompt texts filled at start-up, and the names
+// and time texts built from numbers. All upper-case ASCII; each naming operation
+// returns a new string and changes nothing.
+#include <string>
+
+class gameclass;
+struct platformdata;
+
+// Empties all 20 prompt texts; variant 0 writes the keyboard set (input kind 0,
+// device profile 0), variant 1 the touch set (input kind 1, profile := value).
+void setPromptTexts(platformdata& platform, int variant, int value);
+
+std::string rankName(int rank);        // "POINT" .. "VORTANE", else "POLYGON"
+std::string milestoneLabel(int rank);  // "10 SECONDS" .. "STAGE COMPLETE", else ""
+std::string levelName(int slot);       // "VORTANE" .. "HYPER VORTANEST", else "VORTANE"
+std::string joypadCodeText(const std::string& code);  // "BUTTON 4", "D-PAD 0", "AXIS 2 +", else "???"
+
+// A step count as SS:FF (seconds, then the step within the second, each at least
+// two digits).
+std::string timeText(int steps);
+// The best time of the level being played.
+std::string bestTimeText(const gameclass& game);
+// The best time of a level slot (any number is clamped to 0..5).
+std::string levelBestTimeText(const gameclass& game, int slot);
+// runTime as a time text. Nothing calls it.
+std::string currentTimeText(const gameclass& game);
+// Steps left to the current rank's milestone as a time text. Nothing calls it.
+std::string timeToNextRankText(const gameclass& game);
+
+// Tester i of the credits, or "" when the list has no such entry.
+std::string testerName(const gameclass& game, int index);
