@@ -1,0 +1,135 @@
+#pragma once
+// Shared set-up of the game-step tests: an application object on a temporary
+// data folder, with no leaderboard traffic, and sound players that only record
+// which effects and tracks were started.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/zarvivort.h"
+#include "game/patterns.h"
+#include "render/trigtables.h"
+
+namespace zvtest {
+
+// Remembers, in order, the file name (without folder and extension) of every
+// sound started.
+class recordingplayer : public ofBaseSoundPlayer {
+public:
+    explicit recordingplayer(std::shared_ptr<std::vector<std::string>> sharedLog) : log(std::move(sharedLog)) {}
+    bool openSound(const std::string& path, bool) override {
+        name = std::filesystem::path(path).stem().string();
+        return true;
+    }
+    void releaseSound() override {}
+    void startPlayback() override { log->push_back(name); }
+    void haltPlayback() override {}
+    void applyVolume(float) override {}
+    void applyPan(float) override {}
+    void applyPitch(float) override {}
+    void holdPlayback(bool) override {}
+    void applyLooping(bool) override {}
+    void allowOverlap(bool) override {}
+    void seekFraction(float) override {}
+    void seekMillis(int32_t) override {}
+    float tellFraction() override { return 0.0f; }
+    int32_t tellMillis() override { return 0; }
+    bool isAudible() override { return false; }
+    float readPitch() override { return 1.0f; }
+    float readPan() override { return 0.0f; }
+    bool hasSound() override { return true; }
+    float readVolume() override { return 1.0f; }
+
+private:
+    std::shared_ptr<std::vector<std::string>> log;
+    std::string name;
+};
+
+// Hands out scripted values; once they run out, 0. Every draw is logged.
+class scripteddraws : public patterndraws {
+public:
+    explicit scripteddraws(std::deque<int> script = {}) : values(std::move(script)) {}
+    int draw(int n) override {
+        asked.push_back(n);
+        int value = 0;
+        if (!values.empty()) {
+            value = values.front();
+            values.pop_front();
+        }
+        return std::clamp(value, 0, std::max(0, n - 1));
+    }
+    std::deque<int> values;
+    std::vector<int> asked;
+};
+
+// The same value for ever: a broken random source.
+class stuckdraws : public patterndraws {
+public:
+    explicit stuckdraws(int always) : value(always) {}
+    int draw(int) override {
+        ++count;
+        return value;
+    }
+    int value;
+    int count = 0;
+};
+
+class gamefixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zvtest-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        app = std::make_unique<zarvivort>();
+        app->game.scoreClient.stop();  // requests stay queued: countable, never sent
+        sounds = std::make_shared<std::vector<std::string>>();
+        auto log = sounds;
+        app->sound.playerFactory = [log](const std::shared_ptr<ofMasterVolume>&) {
+            return std::make_shared<recordingplayer>(log);
+        };
+        app->sound.loadSounds();
+        buildTrigTables(app->trigtables);
+        game().tutorialFlag = 1;
+    }
+    void TearDown() override {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    gameclass& game() { return app->game; }
+
+    // A level being played, alive, in the play view.
+    void playing(int level, bool hyper = false) {
+        gameclass& g = game();
+        g.levelState = level;
+        g.hyperMode = hyper ? 1 : 0;
+        g.gameOverCounter = 0;
+        g.zoom = 40;
+        g.wallDrift = 10;
+        g.nextPatternDelay = 1000;
+        g.playerAngle = 30;
+        g.previousPlayerAngle = 30;
+        sounds->clear();
+    }
+
+    int countSound(const std::string& name) const {
+        return static_cast<int>(std::count(sounds->begin(), sounds->end(), name));
+    }
+
+    std::size_t queuedRequests() { return app->game.scoreClient.formPoster.queuedForms(); }
+
+    std::string folder;
+    std::unique_ptr<zarvivort> app;
+    std::shared_ptr<std::vector<std::string>> sounds;
+};
+
+}  // namespace zvtest
