@@ -1,0 +1,137 @@
+// The game binary itself under the virtual X server: its window, and the two
+// ways out (closing the window, Escape on the title) ending with status 0.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/windowtestkit.h"
+#include "save/savetestsupport.h"
+
+extern char** environ;
+
+namespace {
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+struct gamefixture : ::testing::Test {
+    TempDataHome home;
+    pid_t pid = -1;
+    std::string logPath;
+    std::string windowId;
+
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+        ASSERT_EQ(::access(ZV_GAME_BINARY, X_OK), 0) << ZV_GAME_BINARY;
+        // A stored name, so the game opens on the title screen, not the name entry.
+        ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
+        writeFileText(home.file("settings.dat"), "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n");
+        logPath = home.root + "/game.log";
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    void start() {
+        setenv("ALSOFT_DRIVERS", "null", 1);  // sound runs, silently
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        char* argv[] = {const_cast<char*>(ZV_GAME_BINARY), nullptr};
+        ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
+        ASSERT_EQ(posix_spawn(&pid, ZV_GAME_BINARY, &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        windowId = trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$' "
+                                         "| head -n 1"));
+        ASSERT_FALSE(windowId.empty()) << "no window titled \"Zarvi Vortane\"\n" << readFileText(logPath);
+    }
+
+    bool running() { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    // Waits for the game to end; its exit status, or -1 when it did not end in time.
+    int waitForExit(int seconds) {
+        for (int k = 0; k < seconds * 20; ++k) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+            if (ended == pid) {
+                pid = -1;
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+    std::string geometry() {
+        return trimmed(commandOutput("xdotool getwindowgeometry " + windowId + " | grep Geometry"));
+    }
+
+    // What a window manager sends when the user closes the window.
+    void sendCloseRequest() {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<Window>(std::stoul(windowId));
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+        XFlush(display);
+        XCloseDisplay(display);
+    }
+};
+}  // namespace
+
+TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
+    start();
+    EXPECT_EQ(geometry(), "Geometry: 768x480");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(running()) << readFileText(logPath);
+
+    // A windowed game snaps back to its design size.
+    ASSERT_EQ(std::system(("xdotool windowsize " + windowId + " 500 300").c_str()), 0);
+    std::string size;
+    for (int k = 0; k < 100 && size != "Geometry: 768x480"; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        size = geometry();
+    }
+    EXPECT_EQ(size, "Geometry: 768x480");
+
+    sendCloseRequest();
+    EXPECT_EQ(waitForExit(30), 0) << readFileText(logPath);
+    const std::string log = readFileText(logPath);
+    EXPECT_NE(log.find("[notice] prepareGame()"), std::string::npos) << log;
+    EXPECT_NE(log.find("[notice] windowResized(500, 300)"), std::string::npos) << log;
+}
+
+TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {
+    start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(running()) << readFileText(logPath);
+    // No window manager runs: keys go to the window under the pointer.
+    const std::string keys = "timeout 10 xdotool windowfocus --sync " + windowId + " mousemove --window " +
+                             windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
+    std::system(keys.c_str());
+    EXPECT_EQ(waitForExit(30), 0) << readFileText(logPath);
+}
