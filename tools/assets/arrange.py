@@ -245,7 +245,7 @@ def reverb(buf, amount):
         src = os.path.join(tmp, "in.f32")
         dst = os.path.join(tmp, "out.f32")
         buf.T.astype("<f4").tofile(src)
-        subprocess.run(["sox", "-t", "f32", "-r", str(SR), "-c", "2", src, "-t", "f32", dst,
+        subprocess.run(["sox", "-R", "-t", "f32", "-r", str(SR), "-c", "2", src, "-t", "f32", dst,
                         "reverb", str(amount), "50", "90", "100", "12", "-3"], check=True)
         out = np.fromfile(dst, dtype="<f4").reshape(-1, 2).T
     res = np.zeros_like(buf)

@@ -35,7 +35,7 @@ def speak(words, path):
         raw = os.path.join(tmp, "voice.wav")
         subprocess.run(["espeak-ng", "-v", "en-us+m3", "-s", "125", "-p", "28", "-w", raw, words],
                        check=True)
-        subprocess.run(["sox", raw, "-r", str(SR), "-c", "1", "-b", "16", path,
+        subprocess.run(["sox", "-R", raw, "-r", str(SR), "-c", "1", "-b", "16", path,
                         "gain", "-8", "highpass", "90", "bass", "+4", "treble", "+2", "reverb", "25", "50", "40",
                         "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
                         "pad", "0", "0.25", "norm", "-1"], check=True)

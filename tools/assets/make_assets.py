@@ -24,6 +24,7 @@ import tempfile
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, HERE)
 
 import effects  # noqa: E402
