@@ -1,7 +1,6 @@
 #include "render/drawpass.h"
 
 #include "game/gameclass.h"
-#include "render/colourschemes.h"
 #include "render/graphicsclass.h"
 #include "render/projection.h"
 #include "render/scenegeometry.h"
@@ -9,16 +8,6 @@
 
 namespace {
 constexpr int finaleLevelState = 4;
-}
-
-void applyDisplayPalette(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
-    // The screens and the game-over view pulse with the pulse counter, whatever
-    // the game step's palette blend did.
-    if (game.gameOverCounter > 0) {
-        game.blendAmount = 255 - trig.pulseValue;
-        blendPalette(graphics.colours, game.blendAmount);
-    }
-    if (game.flashTimer > 0) whitePalette(graphics.colours);
 }
 
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
@@ -55,10 +44,12 @@ void addSceneToBatch(graphicsclass& graphics, const gameclass& game) {
         drawScene(graphics, game);
 }
 
-void prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
-    applyDisplayPalette(game, graphics, trig);
+displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    // Before the scene: the screens' pulse and the white flash colour everything built below.
+    const displaychanges changes = applyDisplayState(game, graphics, trig);
     buildProjectedScene(game, graphics, trig);
     addSceneToBatch(graphics, game);
+    return changes;
 }
 
 int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::array<letterboxbar, 2>& bars) {

@@ -5,6 +5,8 @@
 // black letterbox bars while fullscreen.
 #include <array>
 
+#include "game/displaystate.h"
+
 class zarvivort;
 class gameclass;
 class graphicsclass;
@@ -16,12 +18,13 @@ void drawPass(zarvivort& app);
 // application object is given (tests draw the scene alone).
 void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& trig, zarvivort* app);
 
-// The CPU side of a display, without GL: the pulse and flash overrides of the
-// palette, the scene built and projected into the projected point table, the
-// batch emptied and filled with the scene's triangles.
-void prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+// The CPU side of a display, without GL: what a display changes in the game
+// state (applyDisplayState: the pulse and flash overrides of the palette, the HUD
+// counters), the scene built and projected into the projected point table, the
+// batch emptied and filled with the scene's triangles. Returns what
+// applyDisplayState reported, for the screen panels.
+displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 // Steps of prepareDisplayGeometry on their own.
-void applyDisplayPalette(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 void addSceneToBatch(graphicsclass& graphics, const gameclass& game);
 

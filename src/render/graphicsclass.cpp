@@ -128,13 +128,6 @@ void graphicsclass::computeLetterbox(int designWidth, int designHeight, bool use
     if (letterboxOffsetY < smallestLetterboxOffset) letterboxOffsetY = 0.0;
 }
 
-bool graphicsclass::appendProjectedPoint(int x, int y, int /*unused*/, int red, int green, int blue) {
-    if (projectedCount < 0 || projectedCount >= maxProjectedPoints) return false;
-    projectedPoints[static_cast<std::size_t>(projectedCount)] = projectedpoint{x, y, 0.0f, red, green, blue};
-    ++projectedCount;
-    return true;
-}
-
 void graphicsclass::resetSceneTables() {
     for (int k = 0; k < projectedCount && k < maxProjectedPoints; ++k)
         projectedPoints[static_cast<std::size_t>(k)] = projectedpoint{};

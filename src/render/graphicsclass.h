@@ -66,7 +66,12 @@ public:
     void computeLetterbox(int designWidth, int designHeight, bool useGiven, int width, int height);
 
     // Appends (x, y, 0, r, g, b) to projectedPoints; false when the table is full.
-    bool appendProjectedPoint(int x, int y, int unused, int red, int green, int blue);
+    bool appendProjectedPoint(int x, int y, int /*unused*/, int red, int green, int blue) {
+        if (projectedCount < 0 || projectedCount >= maxProjectedPoints) return false;
+        projectedPoints[static_cast<std::size_t>(projectedCount)] = projectedpoint{x, y, 0.0f, red, green, blue};
+        ++projectedCount;
+        return true;
+    }
     // Zeroes the used records of both point tables and their counts.
     void resetSceneTables();
 

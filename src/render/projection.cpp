@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int degreesInTurn = 360;
 constexpr int menuViewDepth = 1500;
 constexpr int menuViewTilt = -55;
 constexpr int stageSelectOffsetPosition = 42;  // layout position of the stage-select view offset
@@ -28,11 +27,6 @@ int toScreenCoordinate(double value) {
 }
 
 }  // namespace
-
-int angleIndex(int angle) {
-    const int reduced = angle % degreesInTurn;
-    return reduced < 0 ? reduced + degreesInTurn : reduced;
-}
 
 void setVertex(gameclass& game, int k, int colourIndex, double x, double y, double z) {
     if (!validPoint(k)) return;

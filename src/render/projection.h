@@ -20,7 +20,11 @@ constexpr double verticalFocalLength = 707.0171784371619;
 constexpr double projectedCoordinateLimit = 1.0e9;
 
 // Any angle in whole degrees as a table index 0..359 (negative angles included).
-int angleIndex(int angle);
+inline int angleIndex(int angle) {
+    if (static_cast<unsigned>(angle) < 360u) return angle;
+    const int reduced = angle % 360;
+    return reduced < 0 ? reduced + 360 : reduced;
+}
 
 // Writes scene point k; points outside the table are ignored.
 void setVertex(gameclass& game, int k, int colourIndex, double x, double y, double z);

@@ -310,9 +310,29 @@ void addSceneTriangle(graphicsclass& graphics, const gameclass& game, int a, int
                                        graphics.triangleScratch[2]);
 }
 
+// The same two triangles as addSceneTriangle(a, b, d) and (b, c, d), with each
+// corner converted once: a quad per wall makes this the busiest path of a display.
 void addSceneQuad(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int d, int colour) {
-    addSceneTriangle(graphics, game, a, b, d, colour);
-    addSceneTriangle(graphics, game, b, c, d, colour);
+    const int count = graphics.projectedCount;
+    const bool inTable = a >= 0 && b >= 0 && c >= 0 && d >= 0 && a < count && b < count && c < count && d < count;
+    if (!inTable) {
+        addSceneTriangle(graphics, game, a, b, d, colour);
+        addSceneTriangle(graphics, game, b, c, d, colour);
+        return;
+    }
+    setBatchColour(graphics, colour);
+    auto corner = [&](int k) {
+        const projectedpoint& p = graphics.projectedPoints[at(k)];
+        return screenPoint(game, graphics, static_cast<float>(p.x), static_cast<float>(p.y));
+    };
+    const shapepoint pa = corner(a);
+    const shapepoint pb = corner(b);
+    const shapepoint pc = corner(c);
+    const shapepoint pd = corner(d);
+    graphics.triangleScratch = {pa, pb, pd};
+    graphics.batchRenderer.addTriangle(0, pa, pb, pd);
+    graphics.triangleScratch = {pb, pc, pd};
+    graphics.batchRenderer.addTriangle(0, pb, pc, pd);
 }
 
 void fillQuad(const gameclass& game, graphicsclass& graphics, int colour, double x1, double y1, double x2,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,7 +35,10 @@ void ShapeBatchRender::initBatch(int vertsPerObjectWanted, int objectsPerLayerWa
     manageClientState = 1;
 }
 
-void ShapeBatchRender::setColor(int r, int g, int b, int a) { currentColor = batchcolour{r, g, b, a}; }
+void ShapeBatchRender::setColor(int r, int g, int b, int a) {
+    currentColor = batchcolour{r, g, b, a};
+    currentColorBytes = {lowByte(r), lowByte(g), lowByte(b), lowByte(a)};
+}
 
 bool ShapeBatchRender::layerValid(int layer) const { return layer >= 0 && layer < layerCount; }
 
@@ -72,12 +76,7 @@ void ShapeBatchRender::storeObject(int layer, const shapepoint* points, const ba
     ++filled;
 }
 
-bool ShapeBatchRender::addTriangle(int layer, shapepoint p1, shapepoint p2, shapepoint p3) {
-    return addTriangle(p1, p2, p3, currentColor, currentColor, currentColor, layer);
-}
-
-bool ShapeBatchRender::addTriangle(shapepoint p1, shapepoint p2, shapepoint p3, batchcolour c1, batchcolour c2,
-                                   batchcolour c3, int layer) {
+bool ShapeBatchRender::acceptTriangle(int layer) {
     if (vertsPerObject != trianglesMode) {
         printRenderError("RENDER ERROR: Could not add triangle to ShapeBatchRender set up for lines!");
         return false;
@@ -90,6 +89,34 @@ bool ShapeBatchRender::addTriangle(shapepoint p1, shapepoint p2, shapepoint p3, 
         reportOverAllocated(layer, "");
         return false;
     }
+    return true;
+}
+
+// The form every scene triangle and panel quad takes: kept lean, it runs about a
+// thousand times per display.
+bool ShapeBatchRender::addTriangle(int layer, shapepoint p1, shapepoint p2, shapepoint p3) {
+    if (!acceptTriangle(layer)) return false;
+    int& filled = layerCounts[static_cast<std::size_t>(layer)];
+    const std::size_t first = static_cast<std::size_t>(firstVertexOf(layer, filled));
+    float* v = vertices.data() + first * 3;
+    v[0] = p1.x;
+    v[1] = p1.y;
+    v[2] = p1.z;
+    v[3] = p2.x;
+    v[4] = p2.y;
+    v[5] = p2.z;
+    v[6] = p3.x;
+    v[7] = p3.y;
+    v[8] = p3.z;
+    std::uint8_t* c = colors.data() + first * 4;
+    for (int vertex = 0; vertex < 3; ++vertex) std::memcpy(c + vertex * 4, currentColorBytes.data(), 4);
+    ++filled;
+    return true;
+}
+
+bool ShapeBatchRender::addTriangle(shapepoint p1, shapepoint p2, shapepoint p3, batchcolour c1, batchcolour c2,
+                                   batchcolour c3, int layer) {
+    if (!acceptTriangle(layer)) return false;
     const shapepoint points[3] = {p1, p2, p3};
     const batchcolour pointColours[3] = {c1, c2, c3};
     storeObject(layer, points, pointColours, 3);

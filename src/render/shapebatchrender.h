@@ -82,6 +82,7 @@ private:
     void reportBogusLayer(int layer) const;
     void reportOverAllocated(int layer, const char* suffix) const;
     void storeObject(int layer, const shapepoint* points, const batchcolour* pointColours, int count);
+    bool acceptTriangle(int layer);
 
     std::vector<float> vertices;        // x, y, z per vertex
     std::vector<std::uint8_t> colors;   // r, g, b, a per vertex, parallel to vertices
@@ -92,6 +93,7 @@ private:
     std::uint8_t manageClientState = 0;
     int vertsPerObject = 0;
     batchcolour currentColor{};
+    std::array<std::uint8_t, 4> currentColorBytes{255, 255, 255, 255};  // as stored per vertex
     int circleResolution = 0;
     std::array<std::array<float, 2>, maxCircleResolution> circlePoints{};
 };
