@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "app/ofAppGlutWindow.h"
 #include "audio/soundplayer.h"
 #include "toolkit/ofBaseApp.h"
 #include "toolkit/ofEvents.h"
@@ -87,6 +88,14 @@ void launchApp(std::shared_ptr<ofBaseApp> app) {
 
 void shutdownHook() {
     if (hookRan.exchange(true)) return;
+    // One line on how the loop kept pace since its first idle call.
+    if (auto* glutWindow = dynamic_cast<ofAppGlutWindow*>(windowHolder.get())) {
+        const int64_t now = static_cast<int64_t>(ofGetElapsedTimeMillis());
+        const int64_t since = glutWindow->firstIdleMs >= 0 ? glutWindow->firstIdleMs : now;
+        ofLog(OF_LOG_NOTICE, ofVAString("main loop: %llu steps, %d displays in %lld ms",
+                                        static_cast<unsigned long long>(glutWindow->stepsRun),
+                                        glutWindow->framesDrawn, static_cast<long long>(now - since)));
+    }
     if (appHolder) ofNotifyExit(*appHolder);
     releaseSoundSystem();
     // Delete the application here, while every object it may touch on its way

@@ -83,7 +83,10 @@ public:
     float nominalRate = 60.0f;
     double frameTimeStub = 0.0;
     fixedsteploop stepLoop;
-    uint64_t stepsRun = 0;  // game steps run by the idle loop, for diagnostics and tests
+    // For the loop's summary line at exit: game steps run by the idle loop, and the
+    // clock at the first idle call (start-up time is not the loop's).
+    uint64_t stepsRun = 0;
+    int64_t firstIdleMs = -1;
 
 private:
     ofBaseApp* app = nullptr;

@@ -190,7 +190,9 @@ void ofAppGlutWindow::pointerHoverEvent(int x, int y) {
 void ofAppGlutWindow::fixedStepIdle() {
     ofAppGlutWindow* window = activeWindow;
     if (!window || !window->app) return;
-    const double now = static_cast<double>(window->idleClock());
+    const uint64_t clock = window->idleClock();
+    if (window->firstIdleMs < 0) window->firstIdleMs = static_cast<int64_t>(clock);
+    const double now = static_cast<double>(clock);
     const idleplan plan = window->stepLoop.idle(now);
     if (plan.sleepMicros > 0) window->idleSleep(plan.sleepMicros);
     for (int k = 0; k < plan.steps; ++k) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@ extern char** environ;
 namespace {
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
     return text;
 }
 
@@ -123,6 +125,22 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     const std::string log = readFileText(logPath);
     EXPECT_NE(log.find("[notice] prepareGame()"), std::string::npos) << log;
     EXPECT_NE(log.find("[notice] windowResized(500, 300)"), std::string::npos) << log;
+
+    // 62.5 steps per second of wall-clock time, and about as many displays.
+    const size_t summary = log.find("[notice] main loop: ");
+    ASSERT_NE(summary, std::string::npos) << log;
+    unsigned long long steps = 0;
+    int displays = 0;
+    unsigned long long ms = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + summary, "[notice] main loop: %llu steps, %d displays in %llu ms", &steps,
+                          &displays, &ms),
+              3);
+    ASSERT_GT(ms, 2000u);
+    const double seconds = static_cast<double>(ms) / 1000.0;
+    EXPECT_GT(steps / seconds, 45.0) << log;
+    EXPECT_LT(steps / seconds, 66.0) << log;  // the first idle call may run up to ten
+    EXPECT_GT(displays / seconds, 20.0) << log;
+    EXPECT_LE(displays, static_cast<int>(steps) + 5) << log;
 }
 
 TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {

@@ -105,7 +105,9 @@ TEST_F(windowfixture, OneDisplayAfterEachIdleCallThatRanSteps) {
         ofAppGlutWindow::fixedStepIdle();
         steps += call.steps;
         EXPECT_EQ(app.steps, steps);
-        pumpFor(call.displays ? 30 : 10);
+        if (call.displays)
+            pumpUntil([&] { return window.framesDrawn > framesBefore; });
+        pumpFor(20);
         displays += call.displays;
         EXPECT_EQ(window.framesDrawn - framesBefore, call.displays);
         EXPECT_EQ(app.paints, displays);
