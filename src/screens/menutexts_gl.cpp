@@ -1,7 +1,31 @@
 #include "screens/menutexts.h"
 
-// These screens draw no texts yet.
-void drawMenuScreenTexts(gameclass& /*game*/, graphicsclass& /*graphics*/, const trigtabledata& /*trig*/) {}
-void drawGameOverTexts(gameclass& /*game*/, graphicsclass& /*graphics*/, const trigtabledata& /*trig*/) {}
-void drawLevelCompleteTexts(gameclass& /*game*/, graphicsclass& /*graphics*/, const trigtabledata& /*trig*/) {}
-void drawStageSelectTexts(gameclass& /*game*/, graphicsclass& /*graphics*/, const trigtabledata& /*trig*/) {}
+#include "game/gameclass.h"
+#include "render/graphicsclass.h"
+
+namespace {
+
+void drawAll(graphicsclass& graphics, const std::vector<screentext>& texts) {
+    for (const screentext& item : texts) drawScreenText(graphics, item);
+}
+
+}  // namespace
+
+void drawMenuScreenTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    // The list never starts above its first row.
+    if (game.menuScreen == 7 && game.menuCursor < 0) game.menuCursor = 0;
+    drawAll(graphics, menuScreenTexts(game, graphics, trig));
+}
+
+void drawGameOverTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    graphics.outlineFlag = 0;
+    drawAll(graphics, gameOverTexts(game, graphics, trig));
+}
+
+void drawLevelCompleteTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    drawAll(graphics, levelCompleteTexts(game, trig));
+}
+
+void drawStageSelectTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    drawAll(graphics, stageSelectTexts(game, graphics, trig));
+}

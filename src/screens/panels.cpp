@@ -1,0 +1,365 @@
+#include "screens/panels.h"
+
+#include <cstddef>
+#include <string>
+
+#include "app/zarvivort.h"
+#include "game/displaystate.h"
+#include "game/gameclass.h"
+#include "render/drawhooks.h"
+#include "render/graphicsclass.h"
+#include "render/scenegeometry.h"
+#include "render/textdraw.h"
+#include "render/trigtables.h"
+#include "screens/panelshapes.h"
+#include "screens/prompttexts.h"
+
+namespace {
+
+// Prompt texts the panels size their tabs from.
+constexpr int promptReturn = 0;
+constexpr int promptStart = 1;
+constexpr int promptStageSelect = 2;
+constexpr int promptTutorialSecond = 4;
+constexpr int promptContinue = 5;
+constexpr int promptRetry = 6;
+constexpr int promptQuit = 7;
+constexpr int promptCancel = 8;
+constexpr int promptConfirm = 9;
+constexpr int promptScores = 11;
+
+// Label slots of the HUD's rank line.
+constexpr int labelNewRecord = 2;
+constexpr int labelBestTime = 3;
+constexpr int labelFirstRankName = 6;
+
+// Palette colours of the rank bar and the name-entry cursor.
+constexpr int barTrackColour = 1;
+constexpr int barFillColour = 7;
+constexpr int cursorFrameColour = 6;
+constexpr int cursorFrameWidth = 2;
+
+// Letter-strip cells: 0..25 letters, 26 the blank, 27 delete, 28 done.
+constexpr int cellBlank = 26;
+constexpr int cellDelete = 27;
+constexpr int cellDone = 28;
+
+// Width of a text in design units (font 0 unless given).
+int w(const graphicsclass& graphics, const std::string& text, int font = 0) {
+    return textWidthScaled(graphics, text, font);
+}
+
+const std::string& prompt(const gameclass& game, int k) { return game.promptTexts[static_cast<std::size_t>(k)]; }
+
+bool inMenuView(const gameclass& game) { return game.gameOverCounter >= 2 && game.zoom >= 300; }
+
+int bestTimeOfLevel(const gameclass& game) { return game.bestTimes[static_cast<std::size_t>(levelSlot(game))]; }
+
+std::string labelText(const graphicsclass& graphics, int slot) {
+    if (slot < 0 || slot >= graphicsclass::labelTextCount) return std::string();
+    return graphics.labelTexts[static_cast<std::size_t>(slot)];
+}
+
+// --- In-game HUD ---
+
+// Fill end of the rank bar: the share of the way from the previous threshold to
+// the next, in single precision as the bar was always drawn. Equal thresholds
+// (a record line at a time of 0) would divide by zero: the bar then shows full.
+int barFillEnd(const gameclass& game, int labelWidth) {
+    const int span = game.nextThreshold - game.previousThreshold;
+    const float share = span != 0 ? static_cast<float>(game.runTime - game.previousThreshold) / static_cast<float>(span)
+                                   : 1.0f;
+    const float end = 18.0f + static_cast<float>(labelWidth - 2) * share;
+    // Keep the conversion defined whatever the thresholds hold.
+    if (!(end > -100000.0f)) return -100000;
+    if (end > 100000.0f) return 100000;
+    return static_cast<int>(end);
+}
+
+void drawRankLine(gameclass& game, graphicsclass& graphics) {
+    int slot = labelBestTime;
+    if (game.rankIndex < 5) {
+        slot = game.nextRankLabel + labelFirstRankName;
+    } else if (game.runTime == bestTimeOfLevel(game)) {
+        // applyDisplayState has set the thresholds so that the bar shows full.
+        slot = labelNewRecord;
+    } else {
+        const std::string best = "BEST: " + bestTimeText(game);
+        if (graphics.labelTexts[labelBestTime] != best) {
+            graphics.labelTexts[labelBestTime] = best;
+            graphics.labelRefreshDone = 0;
+        }
+    }
+    const int b = w(graphics, labelText(graphics, slot));
+    const int f = game.rankFlash;  // the box follows the sliding rank line
+    drawQuad(game, graphics, 53 + b + f, 0, 30 + b + f, 32, 0, 32, 0, 0);
+    drawBar(game, graphics, 18, 27, b + 16, 27, barTrackColour);
+    drawBar(game, graphics, 18, 27, barFillEnd(game, b), 27, barFillColour);
+}
+
+void drawHudPanels(gameclass& game, graphicsclass& graphics, const displaychanges& display) {
+    if (display.levelUpBoxShown) {
+        int b = 0;
+        if (game.rankIndex >= 1 && game.rankIndex <= 5) b = w(graphics, rankName(game.rankIndex), 1) + 30;
+        drawQuad(game, graphics, 23 + b, 0, b, 72, 0, 72, 0, 0);
+    } else if (game.newBestFlash > 0) {
+        const int b = w(graphics, labelText(graphics, labelNewRecord), 1) + 30;
+        drawQuad(game, graphics, 23 + b, 0, b, 50, 0, 50, 0, 0);
+    } else {
+        drawRankLine(game, graphics);
+    }
+
+    // The time boxes move 35 units left for every digit of the seconds beyond the first.
+    const int right = graphics.layoutWidth;
+    const int o = 35 * (secondsDigitCount(game.runTime) - 1);
+    const int labelLeft = game.hyperMode ? 434 : 534;
+    drawQuad(game, graphics, labelLeft - o, 0, labelLeft + 23 - o, 32, right, 32, right, 0);
+    drawQuad(game, graphics, 639 - o, 0, 667 - o, 52, right, 52, right, 0);
+}
+
+void drawTutorialPanels(gameclass& game, graphicsclass& graphics) {
+    if (game.tutorialStep == 1) {
+        const int s = game.slideCounter;
+        const int h = w(graphics, prompt(game, promptTutorialSecond)) / 2 + 20;
+        drawPanel(game, graphics, graphics.centreX - h, 25 - 8 * s, graphics.centreX + h, 86 - 8 * s, 1);
+    }
+    drawKeyBadges(game, graphics);
+}
+
+// --- Stage-select ring ---
+
+void drawStageSelectPanels(gameclass& game, graphicsclass& graphics) {
+    if (!game.arcadeMode) drawTopLeftScoresTab(game, graphics, 0);
+    drawKeyBadges(game, graphics);
+    drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+
+    auto band = [&](bool outlined) {
+        graphics.outlineFlag = outlined ? 1 : 0;
+        drawPanel(game, graphics, 0, 75, graphics.layoutWidth, 200, 1);
+        graphics.outlineFlag = 0;
+    };
+    const int entry = game.ringIndex;
+    bool startShown = true;
+    if (entry >= 1 && entry <= 3) {
+        // Entries 3, 2 and 1 are the hyper levels 0, 1 and 2.
+        const bool unlocked = game.unlockedHyper[static_cast<std::size_t>(3 - entry)] == 1;
+        if (unlocked) {
+            band(entry == 2);
+            const std::string hyper = "HYPER MODE";
+            drawBoxLeft(game, graphics, graphics.layoutWidth - 35 - w(graphics, hyper), 60, graphics.layoutWidth, 105);
+        } else {
+            band(false);
+            startShown = false;
+        }
+    } else {
+        band(entry == 5);
+    }
+    if (startShown) drawCentredPromptTab(game, graphics, prompt(game, promptStart), 215, 250, 40);
+}
+
+// --- Menu screens ---
+
+// The options cursor bar, a framed rectangle sized for the longest item.
+void drawCursorBar(gameclass& game, graphicsclass& graphics, int top) {
+    const int h = w(graphics, "CHANGE TO FULLSCREEN") / 2 + 20;
+    const int y = top + 40 * game.menuCursor;
+    drawFramedPanel(game, graphics, graphics.centreX - h, y, graphics.centreX + h, y + 30, 0);
+}
+
+void drawMenuScreenPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    switch (game.menuScreen) {
+        case 0: {  // title
+            const std::string user = "USERNAME: " + game.scoreClient.userName;
+            drawFramedPanel(game, graphics, -30, -5, w(graphics, user) + 42, 30, -1);
+            drawCentredPromptTab(game, graphics, "STAGE SELECT XX", 350, 390, 20);
+            drawKeyBadges(game, graphics);
+            drawTopRightPromptTab(game, graphics, prompt(game, promptQuit));
+            break;
+        }
+        case 1:  // credits
+            drawKeyBadges(game, graphics);
+            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            break;
+        case 2:  // delete warning
+            drawTopRightPromptTab(game, graphics, prompt(game, promptCancel));
+            drawCentredPromptTab(game, graphics, prompt(game, promptConfirm), 315, 350, 20);
+            break;
+        case 3:  // achievements
+            drawTopRightPromptTab(game, graphics, prompt(game, promptCancel));
+            break;
+        case 4:  // options
+            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawCursorBar(game, graphics, 177);
+            break;
+        case 5: {  // leaderboard fetch: a hexagon outline turning at twice the camera's angle
+            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            const int angle = ((2 * game.cameraAngle) % 360 + 360) % 360;
+            drawRankIcon(game, graphics, 595, 264, 5, angle, 15);
+            break;
+        }
+        case 6:
+        case 7:  // leaderboards
+            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            break;
+        case 8:  // joypad settings
+            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawCursorBar(game, graphics, 107);
+            break;
+        case 9:  // name entry
+            drawNameEntryStrip(game, graphics, trig);
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Results ---
+
+void drawLevelCompletePanels(gameclass& game, graphicsclass& graphics) {
+    drawBoxLeft(game, graphics, 0, 175, graphics.layoutWidth, 300);
+    if (game.resultFrames > 59) drawCentredPromptTab(game, graphics, prompt(game, promptContinue), 315, 350, 20);
+}
+
+// The bottom panel behind "PRESS SPACE TO RETRY", sliding in from below.
+void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
+    const int h = w(graphics, prompt(game, promptRetry)) / 2 + 20;
+    drawPanel(game, graphics, graphics.centreX - h, 445 + 15 * s, graphics.centreX + h, 480 + 15 * s, 1);
+}
+
+void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    const int s = game.slideCounter;
+    const int right = graphics.layoutWidth;
+    const int best = bestTimeOfLevel(game);
+    const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
+
+    if (!game.arcadeMode) drawTopLeftScoresTab(game, graphics, 15 * s);
+    if (game.levelState == 1) graphics.outlineFlag = 1;
+
+    drawBoxLeft(game, graphics, 431 + 60 * s, 157, right, 192);
+    drawBoxLeft(game, graphics, 674 - 35 * secondsDigitCount(game.runTime) + 60 * s, 157, right, 207);
+
+    drawBoxLeft(game, graphics, 463 + 60 * s, 247, right, 282);
+    if (!entering && game.runTime != best)
+        drawBoxLeft(game, graphics, 704 - 35 * secondsDigitCount(best) + 60 * s, 247, right, 297);
+
+    drawBoxLeft(game, graphics, -60 * s, 157, 340 - 60 * s, 300);
+
+    if (!game.arcadeMode) {
+        const int levelNumber = game.rankIndex + 1 < 6 ? game.rankIndex + 1 : 6;
+        const std::string levelLine = "LEVEL " + std::to_string(levelNumber);
+        const int x = w(graphics, prompt(game, promptStageSelect)) + 10 + w(graphics, levelLine, 1) + 73 - 60 * s;
+        const int shape = game.rankIndex < 5 ? game.rankIndex : 5;
+        drawRankIcon(game, graphics, x, 195, shape, game.cameraAngle, 25);
+        drawRetryPanel(game, graphics, s);
+    } else {
+        drawBoxLeft(game, graphics, -60 * s, 87, 440 - 60 * s, 142);
+        if (game.arcadeEntryRow >= 0) {
+            drawNameEntryStrip(game, graphics, trig);
+            drawPanel(game, graphics, 234, 385 + 15 * s, 534, 445 + 15 * s, 1);
+        } else {
+            drawRetryPanel(game, graphics, s);
+        }
+    }
+    graphics.outlineFlag = 0;
+
+    const int b = w(graphics, prompt(game, promptStageSelect)) + 10;
+    drawFramedPanel(game, graphics, right - 30 - b, -15 * s, right + 40, 30 - 15 * s, -1);
+}
+
+}  // namespace
+
+int secondsDigitCount(int steps) { return static_cast<int>(std::to_string(steps / 60).size()); }
+
+panelpage choosePanelPage(const gameclass& game) {
+    if (inMenuView(game)) {
+        if (game.levelState == -1) return panelpage::menuScreen;
+        if (game.levelState >= 0) return game.endResult >= 1 ? panelpage::levelComplete : panelpage::gameOver;
+        return panelpage::none;
+    }
+    if (game.levelState == -2) return panelpage::stageSelect;
+    if (game.levelState < 0) return panelpage::none;
+    return game.tutorialActive ? panelpage::tutorial : panelpage::hud;
+}
+
+void drawKeyBadges(const gameclass& game, graphicsclass& graphics) {
+    drawBadgeLeft(game, graphics, 80, 330, game.virtualButtons[buttonLeft] != 0);
+    drawBadgeRight(game, graphics, 608, 330, game.virtualButtons[buttonRight] != 0);
+}
+
+void drawTopRightPromptTab(const gameclass& game, graphicsclass& graphics, const std::string& text) {
+    const int right = graphics.layoutWidth;
+    drawFramedPanel(game, graphics, right - 30 - w(graphics, text), 0, right + 30, 30, -1);
+}
+
+void drawTopLeftScoresTab(const gameclass& game, graphicsclass& graphics, int raise) {
+    drawFramedPanel(game, graphics, -30, -5 - raise, w(graphics, prompt(game, promptScores)) + 52, 30 - raise, -1);
+}
+
+void drawCentredPromptTab(const gameclass& game, graphicsclass& graphics, const std::string& text, int y0, int y1,
+                          int margin) {
+    const int h = w(graphics, text) / 2 + margin;
+    drawFramedPanel(game, graphics, graphics.centreX - h, y0, graphics.centreX + h, y1, -1);
+}
+
+void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+    const int right = graphics.layoutWidth;
+    drawBoxLeft(game, graphics, -30, 325, right + 30, 360);
+    drawBoxLeft(game, graphics, right - 35 - w(graphics, "DEL  END"), 360, right + 30, 390);
+
+    // The frame grows by two units on every side for 15 of every 32 steps.
+    const int c = game.letterCursor;
+    const int grow = trig.pulseCounter % 32 < 17 ? 0 : 2;
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    if (c >= 0 && c <= cellBlank) {
+        x0 = 30 + 26 * c;
+        y0 = 330;
+        x1 = 52 + 26 * c;
+        y1 = 355;
+    } else if (c == cellDelete) {
+        x0 = 625;
+        y0 = 360;
+        x1 = 685;
+        y1 = 385;
+    } else if (c == cellDone) {
+        x0 = 693;
+        y0 = 360;
+        x1 = 753;
+        y1 = 385;
+    } else {
+        return;  // no such cell: no frame
+    }
+    drawRectFrame(game, graphics, x0 - grow, y0 - grow, x1 + grow, y1 + grow, cursorFrameColour, cursorFrameWidth);
+}
+
+void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig,
+                    const displaychanges& display) {
+    switch (choosePanelPage(game)) {
+        case panelpage::menuScreen:
+            drawMenuScreenPanels(game, graphics, trig);
+            break;
+        case panelpage::levelComplete:
+            drawLevelCompletePanels(game, graphics);
+            break;
+        case panelpage::gameOver:
+            drawGameOverPanels(game, graphics, trig);
+            break;
+        case panelpage::stageSelect:
+            drawStageSelectPanels(game, graphics);
+            break;
+        case panelpage::tutorial:
+            drawTutorialPanels(game, graphics);
+            break;
+        case panelpage::hud:
+            drawHudPanels(game, graphics, display);
+            break;
+        case panelpage::none:
+            break;
+    }
+}
+
+void drawScreenPanels(zarvivort& app, const displaychanges& display) {
+    drawMenuPanels(app.game, app.graphics, app.trigtables, display);
+}
