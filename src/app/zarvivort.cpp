@@ -1,8 +1,8 @@
 #include "app/zarvivort.h"
 
 #include "app/apprunner.h"
-#include "app/standins.h"
 #include "game/gameupdate.h"
+#include "screens/screenflow.h"
 #include "toolkit/ofLog.h"
 
 namespace {

@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "app/apprunner.h"
-#include "app/standins.h"
 #include "audio/openalsoundplayer.h"
 #include "game/cameraeffects.h"
 #include "render/colourschemes.h"
 #include "render/drawpass.h"
 #include "render/projection.h"
+#include "render/textdraw.h"
 #include "save/savefiles.h"
+#include "screens/prompttexts.h"
 #include "toolkit/ofGraphics.h"
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"

@@ -122,7 +122,11 @@ void insertArcadeScore(gameclass& game) {
     const int slot = levelSlot(game);
     const int base = arcadeRow(slot, 0);
     game.arcadeFirstRow = base;
-    if (game.runTime <= game.arcadeTimes[arcadeRow(slot, arcadeRowsPerSlot - 1)]) return;
+    if (game.runTime <= game.arcadeTimes[arcadeRow(slot, arcadeRowsPerSlot - 1)]) {
+        // No row was earned: nothing may stay open for the name entry to rename.
+        game.arcadeEntryRow = -1;
+        return;
+    }
 
     int k = 0;
     while (k < arcadeRowsPerSlot && game.arcadeTimes[arcadeRow(slot, k)] >= game.runTime) ++k;

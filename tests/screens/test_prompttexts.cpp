@@ -1,0 +1,211 @@
+// The screens' shared words: prompt texts, names, time texts, and the texts laid
+// out over the play view.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/appstate.h"
+#include "game/gameclass.h"
+#include "save/savetestsupport.h"
+#include "screens/prompttexts.h"
+#include "screens/screentexts.h"
+
+namespace {
+
+struct gamefixture : ::testing::Test {
+    TempDataHome home;
+    std::unique_ptr<gameclass> gamePtr = std::make_unique<gameclass>();
+    gameclass& game = *gamePtr;
+
+    gamefixture() {
+        game.scoreClient.stop();
+        platformdata platform;
+        setPromptTexts(platform, 0, 0);
+        game.promptTexts = platform.promptTexts;
+    }
+};
+
+std::string describe(const screentext& t) {
+    const char* align = t.align == textalign::left ? "left" : t.align == textalign::right ? "right" : "centred";
+    return t.text + " f" + std::to_string(t.font) + " (" + std::to_string(t.x) + "," + std::to_string(t.y) + ") " +
+           align + " " + std::to_string(t.r) + "/" + std::to_string(t.g) + "/" + std::to_string(t.b);
+}
+
+std::vector<std::string> describeAll(const std::vector<screentext>& texts) {
+    std::vector<std::string> out;
+    for (const screentext& t : texts) out.push_back(describe(t));
+    return out;
+}
+
+}  // namespace
+
+TEST(PromptTexts, KeyboardSetAndResets) {
+    platformdata platform;
+    platform.promptTexts[15] = "left over";
+    setPromptTexts(platform, 0, 0);
+    EXPECT_EQ(platform.promptTexts[0], "ESC - RETURN TO MENU");
+    EXPECT_EQ(platform.promptTexts[6], "PRESS SPACE TO RETRY");
+    EXPECT_EQ(platform.promptTexts[11], "TAB - HIGH SCORES");
+    for (int k = 12; k < 20; ++k) EXPECT_EQ(platform.promptTexts[k], "") << k;
+    EXPECT_EQ(platform.inputKind, 0);
+    EXPECT_EQ(platform.deviceProfile, 0);
+
+    setPromptTexts(platform, 1, 3);
+    EXPECT_EQ(platform.promptTexts[1], "TAP TO START");
+    EXPECT_EQ(platform.inputKind, 1);
+    EXPECT_EQ(platform.deviceProfile, 3);
+
+    // Any other variant only empties the texts.
+    setPromptTexts(platform, 7, 0);
+    for (const std::string& text : platform.promptTexts) EXPECT_EQ(text, "");
+}
+
+TEST(PromptTexts, NamesAndTheirDefaults) {
+    EXPECT_EQ(rankName(0), "POINT");
+    EXPECT_EQ(rankName(5), "VORTANE");
+    EXPECT_EQ(rankName(6), "POLYGON");
+    EXPECT_EQ(rankName(-1), "POLYGON");
+    EXPECT_EQ(milestoneLabel(3), "45 SECONDS");
+    EXPECT_EQ(milestoneLabel(5), "STAGE COMPLETE");
+    EXPECT_EQ(milestoneLabel(6), "");
+    EXPECT_EQ(levelName(4), "HYPER VORTANER");
+    EXPECT_EQ(levelName(7), "VORTANE");
+    EXPECT_EQ(levelName(-1), "VORTANE");
+
+    const struct {
+        const char* code;
+        const char* text;
+    } codes[] = {{"b4", "BUTTON 4"}, {"p0", "D-PAD 0"}, {"+2", "AXIS 2 +"}, {"-1", "AXIS 1 -"},
+                 {"b", "BUTTON "},   {"", "???"},      {"x3", "???"}};
+    for (const auto& c : codes) EXPECT_EQ(joypadCodeText(c.code), c.text) << c.code;
+}
+
+TEST(PromptTexts, TimeTexts) {
+    const struct {
+        int steps;
+        const char* text;
+    } cases[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {754, "12:34"}, {3600, "60:00"}, {6000, "100:00"}};
+    for (const auto& c : cases) EXPECT_EQ(timeText(c.steps), c.text) << c.steps;
+}
+
+TEST_F(gamefixture, BestTimeTextsStayInsideTheTable) {
+    game.bestTimes = {1000, 2, 3, 4, 5, 3661};
+    game.levelState = 2;
+    game.hyperMode = 1;
+    EXPECT_EQ(bestTimeText(game), "61:01");
+    // Outside a level (the ring, the final scene) the slot is still a table row.
+    for (int state : {-2, -1, 4}) {
+        game.levelState = state;
+        EXPECT_NO_FATAL_FAILURE(bestTimeText(game));
+    }
+    EXPECT_EQ(levelBestTimeText(game, 0), "16:40");
+    EXPECT_EQ(levelBestTimeText(game, 9), levelBestTimeText(game, 5));
+    EXPECT_EQ(levelBestTimeText(game, -3), levelBestTimeText(game, 0));
+}
+
+TEST_F(gamefixture, TesterNamesAreReadWithinTheList) {
+    ASSERT_EQ(game.testersList.size(), 22u);
+    EXPECT_EQ(testerName(game, 0), game.testersList[0]);
+    EXPECT_EQ(testerName(game, 21), game.testersList[21]);
+    EXPECT_EQ(testerName(game, 22), "");
+    EXPECT_EQ(testerName(game, -1), "");
+    game.testersList.resize(5);
+    EXPECT_EQ(testerName(game, 12), "");
+}
+
+TEST_F(gamefixture, TextPageByViewAndScreen) {
+    const struct {
+        int levelState, gameOverCounter, zoom, endResult;
+        textpage page;
+    } cases[] = {
+        {-1, 60, 320, 0, textpage::menuScreen}, {0, 60, 300, 0, textpage::gameOver},
+        {2, 2, 320, 1, textpage::levelComplete}, {-2, 60, 320, 0, textpage::none},
+        {0, 60, 299, 0, textpage::hud},  // the HUD stays through the zoom out
+        {1, 0, 40, 0, textpage::hud},          {-2, 0, 40, 0, textpage::stageSelect},
+        {-1, 1, 320, 0, textpage::none},
+    };
+    for (const auto& c : cases) {
+        game.levelState = c.levelState;
+        game.gameOverCounter = c.gameOverCounter;
+        game.zoom = c.zoom;
+        game.endResult = c.endResult;
+        EXPECT_EQ(chooseTextPage(game), c.page) << c.levelState << " " << c.gameOverCounter << " " << c.zoom;
+    }
+}
+
+TEST_F(gamefixture, HudTimeBlockFollowsTheDigits) {
+    game.levelState = 0;
+    game.rankIndex = 0;
+    game.nextRankLabel = 0;
+    const struct {
+        int runTime;
+        bool hyper;
+        std::vector<std::string> block;
+    } cases[] = {
+        {0, false, {"TIME f0 (635,2) right 255/255/255", "0 f1 (709,2) right 215/215/215", ":00 f0 (713,20) left 215/215/215"}},
+        {600, false, {"TIME f0 (600,2) right 255/255/255", "10 f1 (709,2) right 215/215/215", ":00 f0 (713,20) left 215/215/215"}},
+        {6007, true, {"HYPER MODE f0 (565,2) right 255/255/255", "100 f1 (709,2) right 215/215/215",
+                      ":07 f0 (713,20) left 215/215/215"}},
+    };
+    for (const auto& c : cases) {
+        game.runTime = c.runTime;
+        game.hyperMode = c.hyper ? 1 : 0;
+        const std::vector<std::string> texts = describeAll(hudTexts(game));
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), c.block) << c.runTime;
+    }
+}
+
+TEST_F(gamefixture, HudRankBox) {
+    game.levelState = 0;
+    game.hyperMode = 0;
+    game.bestTimes[0] = 4000;
+
+    // A level-up: the word pair starts grey (90 has bit 3 set) and turns white at 87.
+    game.rankIndex = 2;
+    game.levelUpTimer = 90;
+    std::vector<std::string> texts = describeAll(hudTexts(game));
+    EXPECT_EQ(texts[0], "LEVEL UP f0 (15,2) left 164/164/164");
+    EXPECT_EQ(texts[1], "TRIANGLE f1 (15,24) left 164/164/164");
+    game.levelUpTimer = 87;
+    EXPECT_EQ(describeAll(hudTexts(game))[1], "TRIANGLE f1 (15,24) left 255/255/255");
+    game.rankIndex = 6;
+    EXPECT_EQ(describeAll(hudTexts(game))[1], "POLYGON f1 (15,24) left 255/255/255");
+
+    game.levelUpTimer = 0;
+    game.newBestFlash = 45;  // bit 3 set
+    EXPECT_EQ(describeAll(hudTexts(game))[0], "NEW RECORD f1 (15,2) left 164/164/164");
+
+    // The rank line slides with rankFlash.
+    game.newBestFlash = 0;
+    game.rankIndex = 1;
+    game.nextRankLabel = 2;
+    game.rankFlash = 30;
+    EXPECT_EQ(describeAll(hudTexts(game))[0], "TRIANGLE f0 (45,2) left 255/255/255");
+
+    game.rankFlash = 0;
+    game.rankIndex = 5;
+    game.runTime = 3700;
+    EXPECT_EQ(describeAll(hudTexts(game))[0], "BEST: 66:40 f0 (15,2) left 255/255/255");
+    game.runTime = 4000;
+    EXPECT_EQ(describeAll(hudTexts(game))[0], "NEW RECORD f0 (15,2) left 255/255/255");
+}
+
+TEST_F(gamefixture, TutorialShowsOnlyItsLinesInTheTurningLesson) {
+    game.levelState = 0;
+    game.tutorialActive = 1;
+    game.tutorialStep = 1;
+    game.slideCounter = 10;
+    EXPECT_EQ(describeAll(hudTexts(game)),
+              (std::vector<std::string>{"PRESS LEFT AND RIGHT KEYS f0 (0,-50) centred 255/255/255",
+                                        "TO MOVE AROUND THE VORTANE f0 (0,-25) centred 255/255/255"}));
+    game.slideCounter = 0;
+    EXPECT_EQ(hudTexts(game)[0].y, 30);
+    EXPECT_EQ(hudTexts(game)[1].y, 55);
+    for (int step : {0, 2, 3, 4}) {
+        game.tutorialStep = step;
+        EXPECT_TRUE(hudTexts(game).empty()) << step;
+    }
+}
