@@ -28,15 +28,15 @@ constexpr int windowHeight = 480;
 struct frame {
     std::vector<unsigned char> rgb = std::vector<unsigned char>(windowWidth * windowHeight * 3);
 
+    // Row by row: a whole-window read makes the GL driver keep a frame-sized
+    // staging buffer that it never frees.
     void read() {
         glFinish();
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        std::vector<unsigned char> raw(rgb.size());
-        glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
         for (int y = 0; y < windowHeight; ++y)
-            std::copy_n(raw.begin() + (windowHeight - 1 - y) * windowWidth * 3, windowWidth * 3,
-                        rgb.begin() + y * windowWidth * 3);
+            glReadPixels(0, windowHeight - 1 - y, windowWidth, 1, GL_RGB, GL_UNSIGNED_BYTE,
+                         rgb.data() + static_cast<std::size_t>(y) * windowWidth * 3);
     }
     std::array<int, 3> at(int x, int y) const {
         const std::size_t i = static_cast<std::size_t>((y * windowWidth + x) * 3);
@@ -244,6 +244,36 @@ TEST_F(ScreenPixels, OptionsCursorBarBehindTheChosenItem) {
     const inkbox item = inkIn(f, 200, 262, 568, 280, 230);
     ASSERT_FALSE(item.empty()) << "DISABLE VSYNC";
     EXPECT_NEAR((item.left + item.right + 1) / 2, 384, 3);
+}
+
+TEST_F(ScreenPixels, HudTimeOnItsBoxes) {
+    gameclass& game = appPtr->game;
+    game.levelState = 0;
+    game.gameOverCounter = 0;
+    game.zoom = 40;
+    game.runTime = 754;
+    game.rankIndex = 1;
+    game.nextRankLabel = 1;
+    game.previousThreshold = 600;
+    game.nextThreshold = 1200;
+    setColourScheme(appPtr->graphics.colours, 0, true);  // the first level's colours
+    const frame f = display("hud");
+    // Two-digit seconds: the label box starts at 499, the seconds box at 604.
+    EXPECT_EQ(f.at(530, 26), (std::array<int, 3>{0, 0, 0})) << "label box";
+    EXPECT_NE(f.at(490, 26), (std::array<int, 3>{0, 0, 0})) << "left of the label box";
+    EXPECT_EQ(f.at(640, 48), (std::array<int, 3>{0, 0, 0})) << "seconds box below the label box";
+    const inkbox seconds = inkIn(f, 620, 0, 712, 52, 150);
+    ASSERT_FALSE(seconds.empty());
+    EXPECT_NEAR(seconds.right + 1, 709, 3);
+    // The rank bar's fill (colour 7) runs from 18 part of the way along the track.
+    const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
+    const std::array<int, 3> fill{shown.red[7], shown.green[7], shown.blue[7]};
+    const std::array<int, 3> track{shown.red[1], shown.green[1], shown.blue[1]};
+    ASSERT_NE(fill, track);
+    const int end = 18 + (textWidthScaled(appPtr->graphics, "LINE", 0) - 2) * 154 / 600;
+    EXPECT_EQ(f.at(20, 27), fill);
+    EXPECT_EQ(f.at(end - 2, 27), fill);
+    EXPECT_EQ(f.at(end + 3, 27), track);
 }
 
 TEST_F(ScreenPixels, OtherScreensDraw) {
