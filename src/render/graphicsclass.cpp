@@ -1,6 +1,7 @@
 #include "render/graphicsclass.h"
 
 #include "app/appstate.h"
+#include "render/textdraw.h"
 #include "toolkit/ofLog.h"
 
 namespace {
@@ -38,8 +39,6 @@ constexpr double smallestLetterboxOffset = 5.0;
 graphicsclass::graphicsclass() {
     batchRenderer.initBatch(ShapeBatchRender::trianglesMode, batchTriangles, 1);
 }
-
-void graphicsclass::initGraphics(int deviceProfile) { initLayoutMetrics(deviceProfile); }
 
 void graphicsclass::initLayoutMetrics(int deviceProfile) {
     fontSizes.fill(0);
@@ -159,7 +158,10 @@ bool graphicsclass::appendSpareVertex(int x, int y, int z) {
     return true;
 }
 
-void graphicsclass::initGraphics(const platformdata& platform) { initGraphics(platform.deviceProfile); }
+void graphicsclass::initGraphics(const platformdata& platform) {
+    initLayoutMetrics(platform.deviceProfile);
+    loadFont(*this);
+}
 
 void graphicsclass::computeLetterbox(const platformdata& platform, bool useGiven, int width, int height) {
     computeLetterbox(platform.designWidth, platform.designHeight, useGiven, width, height);

@@ -17,6 +17,7 @@
 #include "toolkit/ofTrueTypeFont.h"
 
 struct platformdata;
+class gameclass;
 
 // One projected scene point as the draw pass hands it on: screen position in
 // design units and the blended colour the point was built with.
@@ -54,10 +55,9 @@ public:
     graphicsclass(const graphicsclass&) = delete;
     graphicsclass& operator=(const graphicsclass&) = delete;
 
-    // Layout metrics of the platform's device profile; fonts are loaded by the
-    // text code, which owns them.
+    // Layout metrics of the platform's device profile, then the five fonts at
+    // their windowed sizes.
     void initGraphics(const platformdata& platform);
-    void initGraphics(int deviceProfile);
     void initLayoutMetrics(int deviceProfile);
 
     // Letterbox of the design area on the whole screen. With useGiven the given size
@@ -85,6 +85,8 @@ public:
     bool setProjectedRecord(int k, int x, int y, int unused, int red, int green, int blue);
     bool appendSpareVertex(int x, int y, int z);
     static double asDouble(int value) { return static_cast<double>(value); }
+    // A box the screen texts ask for; it draws nothing.
+    void drawBoxStub(const gameclass& /*game*/, int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/) const {}
 
     // Design point to screen pixels while fullscreen.
     double toScreenX(double x) const { return x * letterboxScaleX + letterboxOffsetX; }

@@ -3,11 +3,14 @@
 // with the toolkit's renderer installed as the game's window does it, and pixel
 // read-back from the back buffer before any swap.
 #include <GL/freeglut.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "toolkit/ofGraphics.h"
 
@@ -28,6 +31,7 @@ public:
         glutDisplayFunc([] {});
         glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
         pump(5);
+        keepDriverLoaded();
         opened = true;
         return true;
     }
@@ -66,5 +70,21 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(x, height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
         return {rgb[0], rgb[1], rgb[2]};
+    }
+
+private:
+    // The GL driver is unloaded at exit before the leak checker runs, which leaves
+    // its window buffers without a module name the suppressions can match. Keeping
+    // the loaded driver modules resident lets the checker recognise them.
+    static void keepDriverLoaded() {
+        std::ifstream maps("/proc/self/maps");
+        std::string line;
+        while (std::getline(maps, line)) {
+            const std::size_t slash = line.find('/');
+            if (slash == std::string::npos) continue;
+            const std::string path = line.substr(slash);
+            if (path.find("_dri.so") == std::string::npos && path.find("libgallium") == std::string::npos) continue;
+            ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
     }
 };

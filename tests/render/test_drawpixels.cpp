@@ -88,14 +88,31 @@ TEST_F(DrawPixels, FinalSceneDuringAFlashIsWhiteOnWhite) {
 }
 
 TEST_F(DrawPixels, TexturingAndBlendingLeftOnDoNotTintTheScene) {
+    // A bound black texture would turn every modulated triangle black.
+    GLuint black = 0;
+    const unsigned char texel[4] = {0, 0, 0, 255};
+    glGenTextures(1, &black);
+    glBindTexture(GL_TEXTURE_2D, black);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_ONE);  // would leave the clear colour everywhere
     draw();
-    EXPECT_EQ(testwindow::pixel(700, 240), asPixel(scene.shown(1)));
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));  // the caller's state comes back after the flush
+    EXPECT_EQ(testwindow::pixel(700, 240), asPixel(scene.shown(1))) << "texturing left on";
+
+    // Blending that keeps the destination would leave only the clear colour.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE);
+    draw();
+    EXPECT_EQ(testwindow::pixel(700, 240), asPixel(scene.shown(1))) << "blending left on";
+    // The caller's state comes back after the flush.
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &black);
 }
 
 TEST_F(DrawPixels, WindowedDisplayDrawsNoBars) {
