@@ -265,9 +265,9 @@ TEST_F(SceneGeometry, FullscreenTrianglesAreLetterboxed) {
     EXPECT_FLOAT_EQ(v[1], static_cast<float>(p[1] * graphics.letterboxScaleY + graphics.letterboxOffsetY));
 }
 
-class PanelShapes : public SceneGeometry {};
+class QuadsAndRankIcon : public SceneGeometry {};
 
-TEST_F(PanelShapes, FillQuadSplitsIntoTwoTriangles) {
+TEST_F(QuadsAndRankIcon, FillQuadSplitsIntoTwoTriangles) {
     graphics.batchRenderer.clearLayers();
     fillQuad(game, graphics, 4, 10, 20, 30, 20, 30, 40, 10, 40);
     fillQuad(game, graphics, -1, 0, 0, 1, 0, 1, 1, 0, 1);
@@ -281,7 +281,7 @@ TEST_F(PanelShapes, FillQuadSplitsIntoTwoTriangles) {
     EXPECT_EQ(batchColour(batch, 2), (rgb{0, 0, 0}));
 }
 
-TEST_F(PanelShapes, FillQuadIntTakesCornersInItsOwnOrder) {
+TEST_F(QuadsAndRankIcon, FillQuadIntTakesCornersInItsOwnOrder) {
     graphics.batchRenderer.clearLayers();
     // Pairs p1, p4, p2, p3.
     fillQuadInt(game, graphics, 1, 2, 7, 8, 3, 4, 5, 6, 2);
@@ -291,7 +291,7 @@ TEST_F(PanelShapes, FillQuadIntTakesCornersInItsOwnOrder) {
     EXPECT_EQ(vertex(1, 1), (std::array<int, 2>{5, 6}));
 }
 
-TEST_F(PanelShapes, FullscreenQuadsAreScaledInDoublePrecision) {
+TEST_F(QuadsAndRankIcon, FullscreenQuadsAreScaledInDoublePrecision) {
     graphics.computeLetterbox(768, 480, true, 1920, 1080);
     game.fullscreen = 1;
     graphics.batchRenderer.clearLayers();
@@ -301,7 +301,7 @@ TEST_F(PanelShapes, FullscreenQuadsAreScaledInDoublePrecision) {
     EXPECT_FLOAT_EQ(batchVertex(batch, 0, 2)[1], 1080.0f);
 }
 
-TEST_F(PanelShapes, RankIconShapes) {
+TEST_F(QuadsAndRankIcon, RankIconShapes) {
     graphics.batchRenderer.clearLayers();
     drawRankIcon(game, graphics, 100, 200, 1, 0, 50);  // a bar through (100, 200)
     ASSERT_EQ(triangles(), 2);
