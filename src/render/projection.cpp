@@ -20,10 +20,9 @@ std::size_t at(int k) { return static_cast<std::size_t>(k); }
 // Screen coordinate in design units, truncated toward zero; clamped first so that a
 // point very close to the camera cannot overflow the int.
 int toScreenCoordinate(double value) {
-    if (std::isnan(value)) return 0;
-    if (value > projectedCoordinateLimit) value = projectedCoordinateLimit;
-    if (value < -projectedCoordinateLimit) value = -projectedCoordinateLimit;
-    return static_cast<int>(value);
+    value = value > projectedCoordinateLimit ? projectedCoordinateLimit : value;
+    value = value < -projectedCoordinateLimit ? -projectedCoordinateLimit : value;
+    return value == value ? static_cast<int>(value) : 0;  // NaN only from a broken point
 }
 
 }  // namespace

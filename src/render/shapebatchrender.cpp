@@ -95,7 +95,12 @@ bool ShapeBatchRender::acceptTriangle(int layer) {
 // The form every scene triangle and panel quad takes: kept lean, it runs about a
 // thousand times per display.
 bool ShapeBatchRender::addTriangle(int layer, shapepoint p1, shapepoint p2, shapepoint p3) {
-    if (!acceptTriangle(layer)) return false;
+    const bool fits = vertsPerObject == trianglesMode && layerValid(layer) &&
+                      layerCounts[static_cast<std::size_t>(layer)] < objectsPerLayer;
+    if (!fits) {
+        acceptTriangle(layer);  // prints why it is refused
+        return false;
+    }
     int& filled = layerCounts[static_cast<std::size_t>(layer)];
     const std::size_t first = static_cast<std::size_t>(firstVertexOf(layer, filled));
     float* v = vertices.data() + first * 3;
