@@ -21,12 +21,20 @@ zv_log "tests: build/"
 
 zv_log "tests: build-asan/ (AddressSanitizer, UndefinedBehaviorSanitizer)"
 supp="$PWD/tests/sanitizer/lsan.supp"
+# Mesa unloads its GL driver at exit, before the leak check runs; the driver's own
+# allocations would then be reported from an unknown module that no suppression
+# can name. Preloaded, the driver stays mapped and its leaks are attributed to it.
+preload=()
+driver=$(zv_gl_driver)
+if [ -n "$driver" ]; then
+  preload=(env "LD_PRELOAD=$driver")
+fi
 (
   cd build-asan
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_init_order=1:detect_stack_use_after_return=0"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_init_order=1:detect_stack_use_after_return=0:verify_asan_link_order=0"
   export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  "${xvfb[@]}" ctest "${ctest_args[@]}"
+  "${xvfb[@]}" "${preload[@]}" ctest "${ctest_args[@]}"
 ) || status=1
 
 if [ "$status" -ne 0 ]; then

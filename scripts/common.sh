@@ -68,3 +68,15 @@ zv_build() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j "$(zv_jobs)"
 }
+
+# The software GL driver Mesa loads under Xvfb, or nothing when it cannot be found.
+zv_gl_driver() {
+  local arch dir
+  arch=$(gcc -print-multiarch 2>/dev/null || true)
+  for dir in "/usr/lib/$arch/dri" /usr/lib64/dri /usr/lib/dri; do
+    if [ -e "$dir/swrast_dri.so" ]; then
+      echo "$dir/swrast_dri.so"
+      return 0
+    fi
+  done
+}

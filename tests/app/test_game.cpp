@@ -61,8 +61,8 @@ struct gamefixture : ::testing::Test {
         ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
         ASSERT_EQ(posix_spawn(&pid, ZV_GAME_BINARY, &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
-        windowId = trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$' "
-                                         "| head -n 1"));
+        windowId = trimmed(commandOutput("env -u LD_PRELOAD timeout 30 xdotool search --sync --onlyvisible "
+                                         "--name '^Zarvi Vortane$' | head -n 1"));
         ASSERT_FALSE(windowId.empty()) << "no window titled \"Zarvi Vortane\"\n" << readFileText(logPath);
     }
 
@@ -84,7 +84,8 @@ struct gamefixture : ::testing::Test {
     }
 
     std::string geometry() {
-        return trimmed(commandOutput("xdotool getwindowgeometry " + windowId + " | grep Geometry"));
+        return trimmed(
+            commandOutput("env -u LD_PRELOAD xdotool getwindowgeometry " + windowId + " | grep Geometry"));
     }
 
     // What a window manager sends when the user closes the window.
@@ -112,7 +113,7 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     ASSERT_TRUE(running()) << readFileText(logPath);
 
     // A windowed game snaps back to its design size.
-    ASSERT_EQ(std::system(("xdotool windowsize " + windowId + " 500 300").c_str()), 0);
+    ASSERT_EQ(std::system(("env -u LD_PRELOAD xdotool windowsize " + windowId + " 500 300").c_str()), 0);
     std::string size;
     for (int k = 0; k < 100 && size != "Geometry: 768x480"; ++k) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -148,8 +149,8 @@ TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(running()) << readFileText(logPath);
     // No window manager runs: keys go to the window under the pointer.
-    const std::string keys = "timeout 10 xdotool windowfocus --sync " + windowId + " mousemove --window " +
-                             windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
+    const std::string keys = "env -u LD_PRELOAD timeout 10 xdotool windowfocus --sync " + windowId +
+                             " mousemove --window " + windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
     std::system(keys.c_str());
     EXPECT_EQ(waitForExit(30), 0) << readFileText(logPath);
 }

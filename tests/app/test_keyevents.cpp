@@ -46,7 +46,7 @@ struct keyfixture : ::testing::Test {
         const std::string title = "zv-keys-" + std::to_string(getpid());
         glutSetWindowTitle(title.c_str());
         ASSERT_TRUE(pumpUntil([&] { return window.framesDrawn > 0; }));
-        windowId = commandOutput("timeout 10 xdotool search --sync --name '^" + title + "$' | head -n 1");
+        windowId = commandOutput("env -u LD_PRELOAD timeout 10 xdotool search --sync --name '^" + title + "$' | head -n 1");
         while (!windowId.empty() && (windowId.back() == '\n' || windowId.back() == ' ')) windowId.pop_back();
         ASSERT_FALSE(windowId.empty()) << "xdotool did not find the test window";
         // No window manager runs: keys go to the window under the pointer.
@@ -61,7 +61,8 @@ struct keyfixture : ::testing::Test {
     }
 
     static void xdotool(const std::string& arguments) {
-        const std::string command = "timeout 10 xdotool " + arguments;
+        // xdotool needs none of the libraries a sanitizer run preloads into the tests.
+        const std::string command = "env -u LD_PRELOAD timeout 10 xdotool " + arguments;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     // Sends the keys and pumps until `count` key events have arrived.
@@ -125,10 +126,12 @@ TEST_F(keyfixture, ModifierCasesLeaveNoKeyStuck) {
             EXPECT_EQ(app->game.virtualButtons[b], b == c.buttonWhileHeld ? 1 : 0) << "button " << b;
 
         send(c.up, c.upEvents);
+        // The virtual server repeats a key held long enough, and GLUT cannot tell
+        // those repeats apart there: only the first press and the last release count.
         const auto letters = keyEventsWithout(modifierFirst, modifierLast);
-        ASSERT_EQ(letters.size(), 2u);
-        EXPECT_EQ(letters[0], std::make_pair(true, c.pressedCode));
-        EXPECT_EQ(letters[1], std::make_pair(false, c.releasedCode));
+        ASSERT_GE(letters.size(), 2u);
+        EXPECT_EQ(letters.front(), std::make_pair(true, c.pressedCode));
+        EXPECT_EQ(letters.back(), std::make_pair(false, c.releasedCode));
         EXPECT_TRUE(heldKeys().empty());
         mapInputs(*app);
         for (int b = 0; b < virtualButtonCount; ++b) EXPECT_EQ(app->game.virtualButtons[b], 0) << "button " << b;
