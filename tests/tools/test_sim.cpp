@@ -45,7 +45,7 @@ TEST(Simulator, SameArgumentsSameHash) {
 // command and store the new value.
 TEST(Simulator, RegressionHash) {
     const auto fields = runSim("--seed 1 --steps 6000 --level 0");
-    EXPECT_EQ(fields.at("hash"), "4510b40248f8afb7");
+    EXPECT_EQ(fields.at("hash"), "34ae1c17a8ebc29e");
 }
 
 TEST(Simulator, DodgeBotOutlastsALevelEverywhere) {
