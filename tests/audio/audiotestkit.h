@@ -22,13 +22,20 @@ namespace audiotest {
 
 constexpr int mixRate = 22050;
 
-inline std::filesystem::path scratchDir() {
-    static const std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("zv-audiotest-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return dir;
+// A folder of this test program's own, removed when the program ends.
+struct ScratchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zv-audiotest-" + std::to_string(getpid()));
+    ScratchFolder() { std::filesystem::create_directories(path); }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+inline const std::filesystem::path& scratchDir() {
+    static ScratchFolder folder;
+    return folder.path;
 }
 
 inline std::string wavPath() { return (scratchDir() / "mix.wav").string(); }

@@ -1,0 +1,239 @@
+// The game binary with OpenAL Soft writing its mix to a file: the title music
+// starts with the game, and the title voice follows 45 steps in.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audiotestkit.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int gameMixRate = 44100;  // the game's files' own rate: the mix holds their samples unresampled
+
+// The file's samples, channels summed, at its own rate.
+std::vector<float> decodeMono(const std::string& path, int& rate) {
+    std::vector<float> out;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) return out;
+    vorbis_info* info = ov_info(&file, -1);
+    rate = static_cast<int>(info->rate);
+    const int channels = info->channels;
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long frames = ov_read_float(&file, &pcm, 4096, &section);
+        if (frames == 0) break;
+        if (frames < 0) continue;
+        for (long i = 0; i < frames; ++i) {
+            float sum = 0.0f;
+            for (int c = 0; c < channels; ++c) sum += pcm[c][i];
+            out.push_back(sum);
+        }
+    }
+    ov_clear(&file);
+    return out;
+}
+
+// Averages groups of four samples: a cheap low-pass and decimation that keeps
+// correlation searches fast.
+std::vector<float> decimate4(const std::vector<float>& in) {
+    std::vector<float> out(in.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = (in[4 * i] + in[4 * i + 1] + in[4 * i + 2] + in[4 * i + 3]) / 4;
+    return out;
+}
+
+// Start of the loudest `length`-sample stretch of the signal's first `within` samples.
+size_t loudestStretch(const std::vector<float>& signal, size_t length, size_t within) {
+    size_t best = 0;
+    double bestEnergy = -1.0;
+    for (size_t at = 0; at + length <= std::min(within, signal.size()); at += length / 4) {
+        double energy = 0.0;
+        for (size_t i = at; i < at + length; ++i) energy += signal[i] * signal[i];
+        if (energy > bestEnergy) {
+            bestEnergy = energy;
+            best = at;
+        }
+    }
+    return best;
+}
+
+struct Match {
+    size_t offset = 0;
+    double score = -1.0;
+};
+
+// Normalised cross-correlation of the template against the signal over offsets
+// [from, to): the best offset and its score (1 = the same shape).
+Match bestMatch(const std::vector<float>& signal, const std::vector<float>& pattern, size_t from, size_t to) {
+    Match best;
+    double patternNorm = 0.0;
+    for (float v : pattern) patternNorm += v * v;
+    patternNorm = std::sqrt(patternNorm);
+    for (size_t at = from; at < to && at + pattern.size() <= signal.size(); ++at) {
+        double dot = 0.0, norm = 0.0;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            dot += signal[at + i] * pattern[i];
+            norm += signal[at + i] * signal[at + i];
+        }
+        if (norm <= 0.0) continue;
+        const double score = dot / (patternNorm * std::sqrt(norm));
+        if (score > best.score) best = {at, score};
+    }
+    return best;
+}
+
+Window findWindow(Display* display, Window from, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display, from, &name) != 0 && name != nullptr) {
+        const bool same = title == name;
+        XFree(name);
+        if (same) return from;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, from, &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found == 0; ++i) found = findWindow(display, children[i], title);
+        if (children != nullptr) XFree(children);
+    }
+    return found;
+}
+
+// What a window manager sends when the user closes the window; false when no
+// window of that title exists yet.
+bool requestClose(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Window window = findWindow(display, DefaultRootWindow(display), title);
+    if (window != 0) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
+}
+
+}  // namespace
+
+TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
+    const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
+    ASSERT_EQ(::access(binary.c_str(), X_OK), 0) << binary;
+    ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
+
+    const std::string wav = (scratchDir() / "game.wav").string();
+    const std::string conf = (scratchDir() / "game-alsoft.conf").string();
+    std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\nfrequency = " << gameMixRate
+                        << "\nchannels = mono\n[wave]\nfile = " << wav << "\n";
+    const std::string home = (scratchDir() / "home").string();
+    std::filesystem::create_directories(home);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    unsetenv("ALSOFT_DRIVERS");
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    // Under the sanitizers the GL driver stack leaves allocations that the leak
+    // checker reports at exit; that belongs to the window tests, not to what this
+    // test listens for. Memory errors still end the game with a failure.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
+
+    const std::string logPath = (scratchDir() / "game.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Let the title run for a while, then close the window: the game exits
+    // normally, which closes the audio device and completes the file.
+    bool closed = false;
+    for (int k = 0; k < 300 && !closed; ++k) {
+        sleepMs(50);
+        if (k >= 80) closed = requestClose("Zarvi Vortane");
+    }
+    int status = -1;
+    for (int k = 0; k < 600; ++k) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            break;
+        }
+        sleepMs(50);
+    }
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    std::ifstream logFile(logPath);
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(closed) << log;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+
+    const Wav mix = readWav(wav);
+    ASSERT_EQ(mix.channels, 1) << log;
+    ASSERT_EQ(mix.rate, gameMixRate);
+    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 2)) << "the title ran for over two seconds";
+    std::vector<float> heard(mix.frames());
+    for (size_t i = 0; i < heard.size(); ++i) heard[i] = mix.samples[i] / 32768.0f;
+    const std::vector<float> heard4 = decimate4(heard);
+
+    int musicRate = 0, voiceRate = 0;
+    const std::vector<float> music = decodeMono("data/music/music0.dat", musicRate);
+    const std::vector<float> voice = decodeMono("data/sounds/zarvivortane.ogg", voiceRate);
+    ASSERT_EQ(musicRate, gameMixRate);
+    ASSERT_EQ(voiceRate, gameMixRate);
+    const size_t window4 = gameMixRate / 4 / 5;  // 0.2 s at the decimated rate
+    const size_t second4 = gameMixRate / 4;
+
+    // The music: the loudest stretch of its first half second shows up in the
+    // first second and a half of the mix. (The first play hears the two chunks
+    // queued at open before the track from its start point, so the opening may
+    // sound twice, 0.19 s apart; either match will do.)
+    const std::vector<float> music4 = decimate4(music);
+    const size_t musicAt = loudestStretch(music4, window4, second4 / 2);
+    const std::vector<float> musicPattern(music4.begin() + musicAt, music4.begin() + musicAt + window4);
+    const Match musicMatch = bestMatch(heard4, musicPattern, 0, second4 * 3 / 2);
+    EXPECT_GT(musicMatch.score, 0.8) << "the title music is not in the mix";
+    const double musicStart = static_cast<double>(musicMatch.offset - std::min(musicMatch.offset, musicAt)) / second4;
+
+    // The voice: its loudest stretch, looked for from the music's start on.
+    const std::vector<float> voice4 = decimate4(voice);
+    const size_t voiceAt = loudestStretch(voice4, window4, voice4.size());
+    const std::vector<float> voicePattern(voice4.begin() + voiceAt, voice4.begin() + voiceAt + window4);
+    const size_t from = musicMatch.offset;
+    const Match voiceMatch = bestMatch(heard4, voicePattern, from, from + 3 * second4);
+    EXPECT_GT(voiceMatch.score, 0.5) << "the title voice is not in the mix";
+    const double voiceStart = static_cast<double>(voiceMatch.offset - std::min(voiceMatch.offset, voiceAt)) / second4;
+
+    // 46 steps of 16 ms after start-up (the loop may catch up ten steps at once).
+    const double delay = voiceStart - musicStart;
+    EXPECT_GT(delay, 0.45) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
+    EXPECT_LT(delay, 2.0) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
+}
