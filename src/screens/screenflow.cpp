@@ -155,7 +155,8 @@ void typeName(zarvivort& app, nameentry entry) {
         game.typeRepeat = typeRepeatSteps;
         app.sound.playSound(SOUND_MENUCHOOSE);
         deleteFromName(*name, entry == nameentry::user ? std::string("PLAYER") : game.lastArcadeName);
-    } else if (keyHeld(input, keycodes::enter)) {
+    } else if (keyHeld(input, keycodes::enter) && unlatched(game)) {
+        // Latched, Enter is still the key that chose this screen, not a confirmation.
         if (entry == nameentry::user) {
             finishUserName(app);
         } else {

@@ -419,6 +419,18 @@ TEST_F(ScreenFlow, AKeyHeldFromTheOptionsNeverConfirmsTheNextScreen) {
     step(6);
     EXPECT_EQ(game().menuScreen, 9);
     EXPECT_EQ(game().scoreClient.userName, "ZED") << "the held key added no letter";
+    up(keySpace);
+    step();
+
+    // Chosen with Enter, the name entry stays up until Enter is pressed again.
+    onMenu(4, 5);
+    down(keyEnter);
+    step(6);
+    EXPECT_EQ(game().menuScreen, 9);
+    up(keyEnter);
+    step();
+    tap(keyEnter);
+    EXPECT_EQ(game().menuScreen, 0);
 }
 
 TEST_F(ScreenFlow, DeleteWarningBackKeepsTheRecords) {
