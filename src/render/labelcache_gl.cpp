@@ -43,9 +43,12 @@ void drawCaptureText(graphicsclass& graphics, const std::string& text, int font,
         drawTextFont(graphics, 0, -4, text, grey, grey, grey, false, font);
 }
 
-void blackBackground(const graphicsclass& graphics) {
+// Black under the region a capture copies; only that region reaches the texture,
+// so clearing the rest of the window would only cost time.
+void blackBackground(const graphicsclass& graphics, int width, int height) {
     ofSetColor(0, 0, 0);
-    ofDrawRectangle(0.0f, 0.0f, static_cast<float>(graphics.layoutWidth), static_cast<float>(graphics.layoutHeight));
+    ofDrawRectangle(static_cast<float>(captureX(graphics)), static_cast<float>(captureY(graphics)),
+                    static_cast<float>(width), static_cast<float>(height));
 }
 
 // The text on black, two pixels larger than its box each way.
@@ -53,7 +56,7 @@ void captureText(graphicsclass& graphics, ofTexture& texture, const std::string&
     const int width = textWidth(graphics, text, font) + 2;
     const int height = textHeight(graphics, text, font) + 2;
     texture.allocate(width, height, GL_RGB);
-    blackBackground(graphics);
+    blackBackground(graphics, width, height);
     drawCaptureText(graphics, text, font, grey);
     texture.loadScreenData(captureX(graphics), captureY(graphics), width, height);
 }
@@ -83,7 +86,7 @@ void buildTextCache(graphicsclass& graphics, const trigtabledata& /*trig*/) {
     for (int i = 0; i < graphicsclass::secondTextureCount; ++i) {
         ofTexture& texture = graphics.secondTextures[static_cast<std::size_t>(i)];
         texture.allocate(secondWidth, secondHeight, GL_RGB);
-        blackBackground(graphics);
+        blackBackground(graphics, secondWidth, secondHeight);
         drawText(graphics, 0, -4, ":" + twoDigits(i), numberGrey, numberGrey, numberGrey, false);
         texture.loadScreenData(captureX(graphics), captureY(graphics), secondWidth, secondHeight);
     }
