@@ -529,7 +529,9 @@ void openRingAfterLevel(zarvivort& app, int entry) {
 // view; true while it is up (the rest of the step's input is then skipped).
 bool resultScreen(zarvivort& app) {
     gameclass& game = app.game;
-    if (game.endResult <= 0 || game.zoom != settledZoom) return false;
+    // Only over a level's view: a result left set by backing out during the zoom
+    // out waits for the next run of the ring instead of locking the menus.
+    if (game.endResult <= 0 || game.zoom != settledZoom || game.levelState < 0) return false;
     if (game.resultFrames < resultWaitSteps) ++game.resultFrames;
     if (game.resultFrames < resultWaitSteps) return true;
     if (!pressed(game, buttonAction)) return true;

@@ -686,6 +686,21 @@ TEST_F(ScreenFlow, ResultScreenWaitsThenOpensTheUnlockedLevel) {
     EXPECT_EQ(game().endResult, 0);
     up(keySpace);
 
+    // Left set by a back during the zoom out, a result waits for the next ring
+    // start; the menus keep working meanwhile.
+    onMenu(0, 0);
+    game().endResult = 1;
+    tap(keyRight);
+    EXPECT_EQ(game().menuCursor, 1);
+    onRing(0);
+    game().tutorialFlag = 1;
+    down(keySpace);
+    step();
+    EXPECT_EQ(game().levelState, 0);
+    EXPECT_GT(game().gameOverCounter, 0) << "the result shows instead of the run";
+    up(keySpace);
+    step();
+
     onMenu(0);
     game().levelState = 2;
     game().endResult = 2;
