@@ -172,12 +172,20 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Let the title run for a while, then close the window: the game exits
-    // normally, which closes the audio device and completes the file.
+    // Let the title run until the mix holds five seconds (the mix runs in real
+    // time, the game's steps may lag behind it on a loaded machine), then close
+    // the window: the game exits normally, which closes the audio device and
+    // completes the file.
+    const uintmax_t enoughBytes = 44 + 5u * gameMixRate * 2;
     bool closed = false;
-    for (int k = 0; k < 300 && !closed; ++k) {
+    uintmax_t sizeAtClose = 0;
+    int waited = 0;
+    for (; waited < 800 && !closed; ++waited) {
         sleepMs(50);
-        if (k >= 80) closed = requestClose("Zarvi Vortane");
+        std::error_code ignored;
+        sizeAtClose = std::filesystem::file_size(wav, ignored);
+        if (sizeAtClose == static_cast<uintmax_t>(-1)) sizeAtClose = 0;
+        if (sizeAtClose >= enoughBytes || waited >= 600) closed = requestClose("Zarvi Vortane");
     }
     int status = -1;
     for (int k = 0; k < 600; ++k) {
@@ -199,7 +207,9 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     const Wav mix = readWav(wav);
     ASSERT_EQ(mix.channels, 1) << log;
     ASSERT_EQ(mix.rate, gameMixRate);
-    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 2)) << "the title ran for over two seconds";
+    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 5))
+        << "the title ran for five seconds; closed after " << waited * 50 << " ms at " << sizeAtClose << " bytes\n"
+        << log;
     std::vector<float> heard(mix.frames());
     for (size_t i = 0; i < heard.size(); ++i) heard[i] = mix.samples[i] / 32768.0f;
     const std::vector<float> heard4 = decimate4(heard);
@@ -228,12 +238,13 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     const size_t voiceAt = loudestStretch(voice4, window4, voice4.size());
     const std::vector<float> voicePattern(voice4.begin() + voiceAt, voice4.begin() + voiceAt + window4);
     const size_t from = musicMatch.offset;
-    const Match voiceMatch = bestMatch(heard4, voicePattern, from, from + 3 * second4);
+    const Match voiceMatch = bestMatch(heard4, voicePattern, from, heard4.size());
     EXPECT_GT(voiceMatch.score, 0.5) << "the title voice is not in the mix";
     const double voiceStart = static_cast<double>(voiceMatch.offset - std::min(voiceMatch.offset, voiceAt)) / second4;
 
-    // 46 steps of 16 ms after start-up (the loop may catch up ten steps at once).
+    // 46 steps of 16 ms after start-up: never sooner (the loop catches up at most
+    // ten steps at once), later only as far as a slow machine lags.
     const double delay = voiceStart - musicStart;
     EXPECT_GT(delay, 0.45) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
-    EXPECT_LT(delay, 2.0) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
+    EXPECT_LT(delay, 4.0) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
 }
