@@ -222,17 +222,12 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
 
     if (channels == 1) {
         const ALuint source = sourceIds[0];
-        auto fill = [&](ALuint buffer) {
-            if (bufferChannel(buffer, 0, sampleData)) return true;
-            return false;
-        };
+        if (!bufferChannel(bufferIds[0], 0, sampleData)) return false;
         if (!stream) {
-            if (!fill(bufferIds[0])) return false;
             alSourcei(source, AL_BUFFER, static_cast<ALint>(bufferIds[0]));
         } else {
-            if (!fill(bufferIds[0])) return false;
             decodeChunk(std::string());
-            if (!fill(bufferIds[1])) return false;
+            if (!bufferChannel(bufferIds[1], 0, sampleData)) return false;
             decodeChunk(std::string());
             alSourceQueueBuffers(source, 2, bufferIds.data());
         }
@@ -279,11 +274,11 @@ bool ofOpenALSoundPlayer::bufferChannel(uint32_t buffer, int channel, const std:
     const ALenum error = alGetError();
     if (error == AL_NO_ERROR) return true;
     if (channelCount == 1) {
-        ofLogModule(OF_LOG_ERROR, "ofOpenALSoundPlayer:", "error " + std::to_string(error) + " creating buffer for " +
-                                                             ofToDataPath(openedPath));
+        ofLogModule(OF_LOG_ERROR, "ofOpenALSoundPlayer:",
+                    "error " + std::to_string(error) + " creating buffer for " + openedPath);
     } else {
         ofLogModule(OF_LOG_ERROR, "ofOpenALSoundPlayer",
-                    "error " + std::to_string(error) + " creating stereo buffers for " + ofToDataPath(openedPath));
+                    "error " + std::to_string(error) + " creating stereo buffers for " + openedPath);
     }
     return false;
 }
@@ -293,7 +288,7 @@ bool ofOpenALSoundPlayer::decodeWhole(const std::string& path) {
     int64_t frames = 0;
     if (!openVorbis(path, &decoder, channelCount, sampleRateHz, frames)) return false;
     openedPath = path;
-    if (frames * channelCount > maxWholeSamples) {
+    if (frames > maxWholeSamples / channelCount) {
         ov_clear(&decoder);
         logVorbisFailure(path);
         return false;
