@@ -136,7 +136,7 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     ASSERT_EQ(std::sscanf(log.c_str() + summary, "[notice] main loop: %llu steps, %d displays in %llu ms", &steps,
                           &displays, &ms),
               3);
-    ASSERT_GT(ms, 2000u);
+    ASSERT_GT(ms, 1000u);  // the loop starts once start-up (sounds, fonts) is done
     const double seconds = static_cast<double>(ms) / 1000.0;
     EXPECT_GT(steps / seconds, 45.0) << log;
     EXPECT_LT(steps / seconds, 66.0) << log;  // the first idle call may run up to ten
