@@ -98,7 +98,7 @@ void ofNotifyEvent(ofEvent<Args>& event, Args& args) {
     event.notify(args);
 }
 
-// The core events the window raises: `update` once per game step before the
+// The core events the window raises: `update` once per game step after the
 // application's step, `draw` once per display, `exit` once at process exit.
 struct ofCoreEvents {
     ofEvent<ofEventArgs> update;
