@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/patternchoice.h"
+
 #include "app/zarvivort.h"
 #include "game/cameraeffects.h"
 #include "game/collision.h"
@@ -22,9 +24,6 @@ constexpr int levelLength = 3600;
 // Voice of each rank-up row k = 1..6.
 constexpr int rankVoices[6] = {SOUND_LINE, SOUND_TRIANGLE, SOUND_SQUARE, SOUND_PENTAGON, SOUND_VORTANE,
                                SOUND_AWESOME};
-
-// "x if draw(100) <= 50, else y", the game's coin toss between two patterns.
-int coinToss(patterndraws& draws, int low, int high) { return draws.draw(100) <= 50 ? low : high; }
 
 bool playingLevel(const gameclass& game) { return game.levelState >= 0 && game.levelState <= 2; }
 
@@ -130,150 +129,61 @@ int levelZeroChoice(gameclass& game, int p, int t, patterndraws& draws) {
     return id;
 }
 
-// Patterns of the draw(5) of level 1's p = 1 rule.
-int levelOneEarly(patterndraws& draws) {
-    switch (draws.draw(5)) {
-        case 0:
-            return 101;
-        case 1:
-            return 103;
-        case 2:
-            return 104;
-        case 3:
-            return 111;
-        default:
-            return coinToss(draws, 113, 112);
-    }
+// One of the four plain patterns, a draw below 0 counting as the first.
+int plainFourPattern(patterndraws& draws) {
+    constexpr int ids[4] = {101, 102, 104, 108};
+    return ids[std::clamp(draws.draw(4), 0, 3)];
 }
 
 int levelOneChoice(gameclass& game, int p, int t, patterndraws& draws) {
     if (p % 20 == 0) {
         if (p == 0) return 200;
         game.depthPulseState = 1;
-        switch (draws.draw(4)) {
-            case 0:
-                return 101;
-            case 1:
-                return 103;
-            case 2:
-                return 108;
-            default:
-                return coinToss(draws, 113, 112);
-        }
+        constexpr patternchoice pulseChoices[] = {{101}, {103}, {108}, {113, 112}};
+        return choosePattern(draws, 4, pulseChoices);
     }
     if (p % 4 == 0) return 101;
-    if (p == 1) return levelOneEarly(draws);
+    if (p == 1) return choosePattern(draws, 5, earlyChoices);
     if (p < 6) return 200;
-    if (p < 12) return draws.draw(100) > 20 ? 200 : levelOneEarly(draws);
+    if (p < 12) return draws.draw(100) > 20 ? 200 : choosePattern(draws, 5, earlyChoices);
     if (p < 25) {
         if (draws.draw(100) <= 30) {
-            switch (draws.draw(6)) {
-                case 0:
-                    return 101;
-                case 1:
-                    return 103;
-                case 2:
-                    return 104;
-                case 3:
-                    return 108;
-                case 4:
-                    return coinToss(draws, 113, 112);
-                default:
-                    return noPattern;
-            }
+            constexpr patternchoice choices[] = {{101}, {103}, {104}, {108}, {113, 112}, {noPattern}};
+            return choosePattern(draws, 6, choices);
         }
         return coinToss(draws, 200, 201);
     }
-    if (p < 50) {
-        if (draws.draw(100) <= 40) {
-            constexpr int ids[4] = {101, 102, 104, 108};
-            return ids[std::clamp(draws.draw(4), 0, 3)];
-        }
-        return 201;
-    }
-    if (draws.draw(100) <= 60) {
-        switch (draws.draw(t <= levelLength ? 5 : 6)) {
-            case 0:
-                return 101;
-            case 1:
-                return 102;
-            case 2:
-                return 107;
-            case 3:
-                return 108;
-            case 4:
-                return coinToss(draws, 110, 109);
-            default:
-                return 123;
-        }
-    }
+    if (p < 50) return draws.draw(100) <= 40 ? plainFourPattern(draws) : 201;
+    if (draws.draw(100) <= 60) return levelOneLatePattern(t, draws);
     return coinToss(draws, 201, 202);
-}
-
-int levelTwoPulsePattern(patterndraws& draws) {
-    constexpr int ids[4] = {101, 102, 104, 108};
-    return ids[std::clamp(draws.draw(4), 0, 3)];
 }
 
 int levelTwoChoice(gameclass& game, int p, int t, patterndraws& draws) {
     if (p % 20 == 0) {
         if (p == 0) return 200;
         game.depthPulseState = 1;
-        return levelTwoPulsePattern(draws);
+        return plainFourPattern(draws);
     }
     if (p % 4 == 0) return 101;
     if (p < 6) return 200;
-    if (p < 12) return draws.draw(100) <= 20 ? levelTwoPulsePattern(draws) : 200;
+    if (p < 12) return draws.draw(100) <= 20 ? plainFourPattern(draws) : 200;
     if (p < 25) {
         if (draws.draw(100) <= 30) {
-            switch (draws.draw(5)) {
-                case 0:
-                    return 101;
-                case 1:
-                    return 102;
-                case 2:
-                    return 104;
-                case 3:
-                    return 108;
-                default:
-                    return coinToss(draws, 110, 109);
-            }
+            constexpr patternchoice choices[] = {{101}, {102}, {104}, {108}, {110, 109}};
+            return choosePattern(draws, 5, choices);
         }
         return coinToss(draws, 200, 201);
     }
     if (p < 50) {
         if (draws.draw(100) <= 40) {
-            switch (draws.draw(4)) {
-                case 0:
-                    return 101;
-                case 1:
-                    return 102;
-                case 2:
-                    return 108;
-                default:
-                    return coinToss(draws, 110, 109);
-            }
+            constexpr patternchoice choices[] = {{101}, {102}, {108}, {110, 109}};
+            return choosePattern(draws, 4, choices);
         }
         return 201;
     }
     if (draws.draw(100) <= 60) {
         const int choices = t <= levelLength ? 3 : (t <= 2 * levelLength ? 4 : 7);
-        switch (draws.draw(choices)) {
-            case 0:
-                return 101;
-            case 1:
-                return 102;
-            case 2:
-                return coinToss(draws, 110, 109);
-            case 3:
-                return 125;
-            case 4:
-                return coinToss(draws, 113, 112);
-            case 5:
-                return coinToss(draws, 600, 120);
-            default:
-                return draws.draw(100) > 50 ? 123 : 103;
-        }
+        return choosePattern(draws, choices, levelTwoLateChoices);
     }
     return coinToss(draws, 201, 202);
 }
@@ -344,40 +254,36 @@ void runTimerStep(gameclass& game, soundclass& sound) {
     }
 }
 
-void enterPhaseFrame(gameclass& game) {
-    if (game.hyperMode == 1) game.runTime += hyperShift;
-    if (game.phaseSwitchA == 1) {
-        game.levelState = 1;
-        game.hyperMode = 1;
-        game.runTime -= phaseShift;
-    }
-    if (game.phaseSwitchB == 2) {
-        game.levelState = 2;
-        game.hyperMode = 1;
-        game.runTime -= phaseShift;
+namespace {
+
+void applySwitch(gameclass& game, int level) {
+    game.levelState = level;
+    game.hyperMode = 1;
+    game.runTime -= phaseShift;
+}
+
+void undoSwitch(gameclass& game, int& fresh) {
+    game.levelState = game.savedLevelState;
+    game.hyperMode = game.savedHyperMode;
+    // A fresh switch happened inside this frame, after the subtraction was due.
+    if (fresh == 1) {
+        fresh = 0;
+    } else {
+        game.runTime += phaseShift;
     }
 }
 
+}  // namespace
+
+void enterPhaseFrame(gameclass& game) {
+    if (game.hyperMode == 1) game.runTime += hyperShift;
+    if (game.phaseSwitchA == 1) applySwitch(game, 1);
+    if (game.phaseSwitchB == 2) applySwitch(game, 2);
+}
+
 void leavePhaseFrame(gameclass& game) {
-    // A fresh switch happened inside this frame, after the subtraction was due.
-    if (game.phaseSwitchA == 1) {
-        game.levelState = game.savedLevelState;
-        game.hyperMode = game.savedHyperMode;
-        if (game.phaseSwitchAFresh == 1) {
-            game.phaseSwitchAFresh = 0;
-        } else {
-            game.runTime += phaseShift;
-        }
-    }
-    if (game.phaseSwitchB == 2) {
-        game.levelState = game.savedLevelState;
-        game.hyperMode = game.savedHyperMode;
-        if (game.phaseSwitchBFresh == 1) {
-            game.phaseSwitchBFresh = 0;
-        } else {
-            game.runTime += phaseShift;
-        }
-    }
+    if (game.phaseSwitchA == 1) undoSwitch(game, game.phaseSwitchAFresh);
+    if (game.phaseSwitchB == 2) undoSwitch(game, game.phaseSwitchBFresh);
     if (game.hyperMode == 1) game.runTime -= hyperShift;
 }
 
@@ -405,6 +311,11 @@ int sideCountPattern(const gameclass& game, int n, int t, patterndraws& draws) {
         default:
             return noPattern;
     }
+}
+
+int levelOneLatePattern(int t, patterndraws& draws) {
+    constexpr patternchoice choices[] = {{101}, {102}, {107}, {108}, {110, 109}, {123}};
+    return choosePattern(draws, t <= levelLength ? 5 : 6, choices);
 }
 
 void schedulePatterns(gameclass& game, patterndraws& draws) {

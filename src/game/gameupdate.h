@@ -35,3 +35,6 @@ void schedulePatterns(gameclass& game, patterndraws& draws);
 // Level 0's side-count pattern for a polygon of n sides at run time t, or -1
 // for none; also used by the final scene's picker.
 int sideCountPattern(const gameclass& game, int n, int t, patterndraws& draws);
+
+// Level 1's late pattern at run time t; the final scene's tilted spin picks the same way.
+int levelOneLatePattern(int t, patterndraws& draws);

@@ -6,7 +6,9 @@
 #include "game/cameraeffects.h"
 #include "game/gameclass.h"
 #include "game/gameupdate.h"
+#include "game/patternchoice.h"
 #include "game/patterns.h"
+#include "game/resets.h"
 #include "game/walltable.h"
 #include "render/colourschemes.h"
 #include "render/graphicsclass.h"
@@ -39,24 +41,9 @@ constexpr phaseswitchplan switchFromLevelOne{3, 9, 9, 40};   // outcome 0
 constexpr phaseswitchplan switchFromLevelZero{2, 7, 6, 33};  // outcome 1
 constexpr int switchedPatternCounter = 51;
 
-int coinToss(patterndraws& draws, int low, int high) { return draws.draw(100) <= 50 ? low : high; }
-
 void countDownPatternDelay(gameclass& game) {
     // A shape change on its way holds the clock until the polygon has changed.
     if (game.shapeChangeQueued != 1) --game.nextPatternDelay;
-}
-
-// The reset shared by the switches and the final scene: an empty table, a fresh
-// schedule and a whole hexagon.
-void restartScene(gameclass& game) {
-    clearWalls(game);
-    game.patternCounter = 0;
-    game.nextPatternDelay = 60;
-    game.beatPulse = 0;
-    game.sides = 6;
-    game.morphFraction = 0.0;
-    game.morphState = 0;
-    game.shapeChangeQueued = 0;
 }
 
 // --- The final scene ---------------------------------------------------------
@@ -211,72 +198,16 @@ void finalePhaseLogic(gameclass& game, graphicsclass& graphics, soundclass& soun
     }
 }
 
-// Pattern of the scene's third part (46.5 s to 68.6 s), as level 1's late rule.
-int tiltedSpinPattern(int t, patterndraws& draws) {
-    switch (draws.draw(t <= levelLength ? 5 : 6)) {
-        case 0:
-            return 101;
-        case 1:
-            return 102;
-        case 2:
-            return 107;
-        case 3:
-            return 108;
-        case 4:
-            return coinToss(draws, 110, 109);
-        default:
-            return 123;
-    }
-}
-
-int fastSpinPattern(patterndraws& draws) {
-    switch (draws.draw(6)) {
-        case 0:
-            return 101;
-        case 1:
-            return 103;
-        case 2:
-            return 104;
-        case 3:
-            return 111;
-        case 4:
-            return coinToss(draws, 113, 112);
-        default:
-            return 200;
-    }
-}
-
 int firstSpinPattern(int t, patterndraws& draws) {
-    if (draws.draw(100) <= 60) {
-        if (t <= 2 * levelLength) return 101;
-        switch (draws.draw(3)) {
-            case 0:
-                return 101;
-            case 1:
-                return 102;
-            default:
-                return coinToss(draws, 110, 109);
-        }
-    }
+    if (draws.draw(100) <= 60) return t <= 2 * levelLength ? 101 : choosePattern(draws, 3, levelTwoLateChoices);
     return coinToss(draws, 201, 202);
 }
 
 int slowStartPattern(patterndraws& draws) {
     if (draws.draw(100) > 60) return coinToss(draws, 201, 202);
-    switch (draws.draw(7)) {
-        case 0:
-        case 1:
-        case 2:
-            return coinToss(draws, 110, 109);
-        case 3:
-            return 125;
-        case 4:
-            return coinToss(draws, 113, 112);
-        case 5:
-            return coinToss(draws, 600, 120);
-        default:
-            return draws.draw(100) > 50 ? 123 : 103;
-    }
+    constexpr patternchoice choices[] = {{110, 109}, {110, 109}, {110, 109}, {125},
+                                         {113, 112}, {600, 120}, {103, 123}};
+    return choosePattern(draws, 7, choices);
 }
 
 // One request of the scene's own schedule, by the clock.
@@ -304,9 +235,9 @@ void finalePicker(gameclass& game, patterndraws& draws) {
         const int n = game.morphState == 1 ? game.sides - 1 : game.sides;
         id = sideCountPattern(game, n, t, draws);
     } else if (c > fastSpinEnds) {
-        id = fastSpinPattern(draws);
+        id = choosePattern(draws, 6, earlyChoices);
     } else if (c > colourCycleEnds) {
-        id = tiltedSpinPattern(t, draws);
+        id = levelOneLatePattern(t, draws);
     } else if (c > firstSpinEnds) {
         id = firstSpinPattern(t, draws);
     } else if (c > slowStartEnds) {
@@ -382,10 +313,7 @@ void closingRingStep(gameclass& game, patterndraws& draws) {
 void startFinale(gameclass& game, graphicsclass& graphics, soundclass& sound, int nowMs) {
     game.flashTimer = longFlash;
     game.levelState = 4;
-    restartScene(game);
-    game.runTime = 0;
-    game.hitCounter = 0;
-    game.gameOverCounter = 0;
+    resetRun(game);
     sound.playMusic(finaleTrack);
     sound.playSound(SOUND_START);
     game.sceneVariant = 1;

@@ -7,10 +7,7 @@ namespace {
 
 // The work every reset shares: an empty table and a fresh pattern schedule.
 void restartSchedule(gameclass& game) {
-    clearWalls(game);
-    game.patternCounter = 0;
-    game.nextPatternDelay = 60;
-    game.beatPulse = 0;
+    resetWallGenerator(game);
     game.sides = 6;
     game.shapeChangeQueued = 0;
 }
@@ -20,13 +17,17 @@ constexpr int milestoneCount = sizeof(milestoneThresholds) / sizeof(milestoneThr
 
 }  // namespace
 
-void resetRun(gameclass& game) {
+void restartScene(gameclass& game) {
     restartSchedule(game);
+    game.morphFraction = 0.0;
+    game.morphState = 0;
+}
+
+void resetRun(gameclass& game) {
+    restartScene(game);
     game.runTime = 0;
     game.hitCounter = 0;
     game.gameOverCounter = 0;
-    game.morphFraction = 0.0;
-    game.morphState = 0;
 }
 
 void restartPatterns(gameclass& game) {
@@ -38,12 +39,7 @@ void restartPatterns(gameclass& game) {
 
 void enterStageSelect(gameclass& game) {
     game.levelState = -2;
-    restartSchedule(game);
-    game.runTime = 0;
-    game.hitCounter = 0;
-    game.gameOverCounter = 0;
-    game.morphFraction = 0.0;
-    game.morphState = 0;
+    resetRun(game);
     game.nextRankLabel = -1;
     game.ringTurn = 0;
     game.inputLatch = 1;

@@ -3,6 +3,10 @@
 // helpers of the game object that the screens use.
 class gameclass;
 
+// An empty wall table, a fresh pattern schedule and a whole polygon of six
+// sides with no shape change under way; the run timer stays as it is.
+void restartScene(gameclass& game);
+
 // Before every run, and after a death in the tutorial: empties the wall table
 // and restarts the run timer, the pattern schedule and the polygon. Camera
 // effects, wall speed, spin class, turn step and scene style stay as they are.
