@@ -9,6 +9,7 @@
 #include "app/zarvivort.h"
 #include "game/gameupdate.h"
 #include "game/resets.h"
+#include "game/tutorial.h"
 #include "render/colourschemes.h"
 #include "render/textdraw.h"
 #include "save/records.h"
@@ -216,21 +217,6 @@ void letterStrip(zarvivort& app, nameentry entry) {
 void releaseLetterButtons(gameclass& game, const inputdata& input) {
     for (const keybinding& binding : letterButtons)
         if (keyHeld(input, binding.keyCode)) release(game, binding.button);
-}
-
-// The turning lesson of the tutorial notes which turn keys were pressed.
-void tutorialKeys(gameclass& game) {
-    if (!game.tutorialActive || game.tutorialStep != 1) return;
-    const bool left = pressed(game, buttonLeft);
-    const bool right = pressed(game, buttonRight);
-    if (game.tutorialProgress == 0) {
-        if (left) game.tutorialProgress = 1;
-        if (right) game.tutorialProgress = 2;
-    } else if (game.tutorialProgress == 1) {
-        if (right) game.tutorialProgress = 3;
-    } else if (game.tutorialProgress == 2) {
-        if (left) game.tutorialProgress = 3;
-    }
 }
 
 void moveMenuCursor(zarvivort& app, bool back, bool forward, int count) {
@@ -652,7 +638,7 @@ void updateControls(zarvivort& app) {
     if (typingUser) typeName(app, nameentry::user);
     if (typingArcade || typingUser) releaseLetterButtons(game, app.inputstate);
 
-    tutorialKeys(game);
+    tutorialKeyCheck(game);  // the turning lesson notes which turn keys were pressed
 
     if (game.gameOverCounter == 0) {
         if (game.levelState == ringState) {
