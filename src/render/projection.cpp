@@ -25,6 +25,17 @@ int toScreenCoordinate(double value) {
     return value == value ? static_cast<int>(value) : 0;  // NaN only from a broken point
 }
 
+// Turns one plane of a point by a table angle: u' = u cos + w sin, w' = w cos - u sin.
+void turnPlane(const gameclass& game, int angle, double& u, double& w) {
+    const std::size_t a = at(angleIndex(angle));
+    const double c = game.sincosTables.cosine[a];
+    const double s = game.sincosTables.sine[a];
+    const double oldU = u;
+    const double oldW = w;
+    u = oldU * c + oldW * s;
+    w = oldW * c - oldU * s;
+}
+
 }  // namespace
 
 void setVertex(gameclass& game, int k, int colourIndex, double x, double y, double z) {
@@ -38,38 +49,20 @@ void setVertex(gameclass& game, int k, int colourIndex, double x, double y, doub
 
 void rotateVertexXZ(gameclass& game, int k, int angle) {
     if (!validPoint(k)) return;
-    const std::size_t a = at(angleIndex(angle));
-    const double c = game.sincosTables.cosine[a];
-    const double s = game.sincosTables.sine[a];
     scenepointtable& points = game.scenePoints;
-    const double x = points.x[at(k)];
-    const double z = points.z[at(k)];
-    points.x[at(k)] = x * c + z * s;
-    points.z[at(k)] = z * c - x * s;
+    turnPlane(game, angle, points.x[at(k)], points.z[at(k)]);
 }
 
 void rotateVertexYZ(gameclass& game, int k, int angle) {
     if (!validPoint(k)) return;
-    const std::size_t a = at(angleIndex(angle));
-    const double c = game.sincosTables.cosine[a];
-    const double s = game.sincosTables.sine[a];
     scenepointtable& points = game.scenePoints;
-    const double y = points.y[at(k)];
-    const double z = points.z[at(k)];
-    points.y[at(k)] = y * c - z * s;
-    points.z[at(k)] = z * c + y * s;
+    turnPlane(game, angle, points.z[at(k)], points.y[at(k)]);
 }
 
 void rotateVertexXY(gameclass& game, int k, int angle) {
     if (!validPoint(k)) return;
-    const std::size_t a = at(angleIndex(angle));
-    const double c = game.sincosTables.cosine[a];
-    const double s = game.sincosTables.sine[a];
     scenepointtable& points = game.scenePoints;
-    const double x = points.x[at(k)];
-    const double y = points.y[at(k)];
-    points.x[at(k)] = x * c + y * s;
-    points.y[at(k)] = y * c - x * s;
+    turnPlane(game, angle, points.x[at(k)], points.y[at(k)]);
 }
 
 void moveVertex(gameclass& game, int k, double dx, double dy, double dz) {

@@ -77,8 +77,13 @@ void ShapeBatchRender::storeObject(int layer, const shapepoint* points, const ba
 }
 
 bool ShapeBatchRender::acceptTriangle(int layer) {
-    if (vertsPerObject != trianglesMode) {
-        printRenderError("RENDER ERROR: Could not add triangle to ShapeBatchRender set up for lines!");
+    return acceptObject(layer, trianglesMode,
+                        "RENDER ERROR: Could not add triangle to ShapeBatchRender set up for lines!");
+}
+
+bool ShapeBatchRender::acceptObject(int layer, int mode, const char* wrongModeMessage) {
+    if (vertsPerObject != mode) {
+        printRenderError(wrongModeMessage);
         return false;
     }
     if (!layerValid(layer)) {
@@ -133,18 +138,8 @@ bool ShapeBatchRender::addLine(int layer, shapepoint p1, shapepoint p2) {
 }
 
 bool ShapeBatchRender::addLine(shapepoint p1, shapepoint p2, batchcolour c1, batchcolour c2, int layer) {
-    if (vertsPerObject != linesMode) {
-        printRenderError("RENDER ERROR: Could not add line to ShapeBatchRender set up for triangles!");
+    if (!acceptObject(layer, linesMode, "RENDER ERROR: Could not add line to ShapeBatchRender set up for triangles!"))
         return false;
-    }
-    if (!layerValid(layer)) {
-        reportBogusLayer(layer);
-        return false;
-    }
-    if (layerCounts[static_cast<std::size_t>(layer)] >= objectsPerLayer) {
-        reportOverAllocated(layer, "");
-        return false;
-    }
     const shapepoint points[2] = {p1, p2};
     const batchcolour pointColours[2] = {c1, c2};
     storeObject(layer, points, pointColours, 2);

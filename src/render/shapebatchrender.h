@@ -82,6 +82,8 @@ private:
     void reportBogusLayer(int layer) const;
     void reportOverAllocated(int layer, const char* suffix) const;
     void storeObject(int layer, const shapepoint* points, const batchcolour* pointColours, int count);
+    // Whether one more object fits the layer in this mode; prints why not.
+    bool acceptObject(int layer, int mode, const char* wrongModeMessage);
     bool acceptTriangle(int layer);
 
     std::vector<float> vertices;        // x, y, z per vertex
