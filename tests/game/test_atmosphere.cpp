@@ -14,6 +14,7 @@
 #include "render/colourschemes.h"
 
 using zvtest::gamefixture;
+using zvtest::liveWalls;
 using zvtest::scripteddraws;
 
 namespace {
@@ -28,12 +29,6 @@ public:
 private:
     std::shared_ptr<int32_t> position;
 };
-
-int liveWalls(const gameclass& game) {
-    int count = 0;
-    for (int k = 0; k < game.wallCount; ++k) count += game.walls[k].active ? 1 : 0;
-    return count;
-}
 
 }  // namespace
 

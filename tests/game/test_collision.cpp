@@ -9,19 +9,8 @@
 #include "save/datafolder.h"
 
 using zvtest::gamefixture;
+using zvtest::placeWall;
 using zvtest::scripteddraws;
-
-namespace {
-
-void placeWall(gameclass& game, int slot, int side, int distance, int thickness) {
-    game.walls[slot].side = side;
-    game.walls[slot].distance = distance;
-    game.walls[slot].thickness = thickness;
-    game.walls[slot].active = true;
-    game.wallCount = std::max(game.wallCount, slot + 1);
-}
-
-}  // namespace
 
 class CollisionTest : public gamefixture {};
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/gameclass.h"
+#include "game/gameobjecttest.h"
 #include "game/patterns.h"
 #include "game/walltable.h"
 #include "toolkit/ofUtils.h"
@@ -61,20 +62,8 @@ std::vector<placedwall> liveWalls(const gameclass& game) {
 }
 
 // Every test runs against a temporary data folder, never the user's own.
-class PatternTest : public ::testing::Test {
+class PatternTest : public zvtest::gameobjecttest {
 protected:
-    static void SetUpTestSuite() {
-        char folder[] = "/tmp/zv-patterns-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dataHome = folder;
-        setenv("XDG_DATA_HOME", folder, 1);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataHome, ignored);
-    }
-    void SetUp() override { game = std::make_unique<gameclass>(); }
-
     // A clean table and known values, so each request is seen on its own.
     void prepare(int wallSpeed, int patternBase = -7) {
         clearWalls(*game);
@@ -83,11 +72,7 @@ protected:
         game->patternBase = patternBase;
         game->shapeChangeQueued = 0;
     }
-
-    static std::string dataHome;
-    std::unique_ptr<gameclass> game;
 };
-std::string PatternTest::dataHome;
 
 struct patterncase {
     const char* name;

@@ -13,23 +13,11 @@
 #include "render/colourschemes.h"
 
 using zvtest::gamefixture;
+using zvtest::placeWall;
+using zvtest::liveWalls;
 using zvtest::scripteddraws;
 
 namespace {
-
-void placeWall(gameclass& game, int slot, int side, int distance, int thickness) {
-    game.walls[slot].side = side;
-    game.walls[slot].distance = distance;
-    game.walls[slot].thickness = thickness;
-    game.walls[slot].active = true;
-    game.wallCount = std::max(game.wallCount, slot + 1);
-}
-
-int liveWalls(const gameclass& game) {
-    int count = 0;
-    for (int k = 0; k < game.wallCount; ++k) count += game.walls[k].active ? 1 : 0;
-    return count;
-}
 
 // True when the draws asked for draw(first) directly followed by draw(second).
 bool askedInOrder(const std::vector<int>& asked, int first, int second) {

@@ -9,29 +9,13 @@
 #include <vector>
 
 #include "game/gameclass.h"
+#include "game/gameobjecttest.h"
 #include "game/resets.h"
 #include "game/walltable.h"
 
 namespace {
 
-class ResetTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        char folder[] = "/tmp/zv-resets-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dataHome = folder;
-        setenv("XDG_DATA_HOME", folder, 1);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataHome, ignored);
-    }
-    void SetUp() override { game = std::make_unique<gameclass>(); }
-
-    static std::string dataHome;
-    std::unique_ptr<gameclass> game;
-};
-std::string ResetTest::dataHome;
+class ResetTest : public zvtest::gameobjecttest {};
 
 constexpr int untouched = 0x7eadbeef;
 

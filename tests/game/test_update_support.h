@@ -132,4 +132,19 @@ protected:
     std::shared_ptr<std::vector<std::string>> sounds;
 };
 
+// Puts one live wall into the table at a slot of the test's choosing.
+inline void placeWall(gameclass& game, int slot, int side, int distance, int thickness) {
+    game.walls[slot].side = side;
+    game.walls[slot].distance = distance;
+    game.walls[slot].thickness = thickness;
+    game.walls[slot].active = true;
+    game.wallCount = std::max(game.wallCount, slot + 1);
+}
+
+inline int liveWalls(const gameclass& game) {
+    int count = 0;
+    for (int k = 0; k < game.wallCount; ++k) count += game.walls[k].active ? 1 : 0;
+    return count;
+}
+
 }  // namespace zvtest

@@ -8,35 +8,20 @@
 #include <vector>
 
 #include "game/gameclass.h"
+#include "game/gameobjecttest.h"
 #include "game/walltable.h"
 
 namespace {
 
-class WallTableTest : public ::testing::Test {
+class WallTableTest : public zvtest::gameobjecttest {
 protected:
-    static void SetUpTestSuite() {
-        char folder[] = "/tmp/zv-walltable-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dataHome = folder;
-        setenv("XDG_DATA_HOME", folder, 1);
-    }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataHome, ignored);
-    }
-    void SetUp() override { game = std::make_unique<gameclass>(); }
-
     // wallCount live walls on sides 0, 1, 2, ... with the listed slots freed.
     void fill(int count, std::initializer_list<int> holes = {}) {
         clearWalls(*game);
         for (int i = 0; i < count; ++i) spawnWall(*game, i % 6, 0, 200, 0);
         for (int hole : holes) game->walls[hole].active = false;
     }
-
-    static std::string dataHome;
-    std::unique_ptr<gameclass> game;
 };
-std::string WallTableTest::dataHome;
 
 TEST_F(WallTableTest, FirstSpawnTakesSlotZero) {
     ASSERT_EQ(game->wallCount, 0);
