@@ -223,34 +223,15 @@ TEST(ScoreBoards, LeaderboardIds) {
     EXPECT_EQ(scoreclass::leaderboardId(9), "LEADERBOARD_VORTANE");
 }
 
-// Polls (bounded) until the condition holds.
-template <class Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
-class ScoreService : public ::testing::Test {
+class ScoreService : public httpservertest {
 protected:
-    static void SetUpTestSuite() { server = new testhttpserver; }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override {
         server->clear();
         client.init();
     }
 
-    static testhttpserver* server;
     scoreclass client{server->baseAddress(), testKey, testGameId};
 };
-
-testhttpserver* ScoreService::server = nullptr;
 
 TEST_F(ScoreService, ReportScorePostsTheNewScoreForm) {
     client.userName = "ZED & CO";

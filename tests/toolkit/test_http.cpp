@@ -31,12 +31,7 @@ struct answercollector {
 // Waits until the poster has finished `count` forms (bounded, so a fault fails
 // the test instead of hanging it).
 bool waitForFinished(const ofxHttpUtils& poster, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (poster.finishedForms() < count) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return eventually([&poster, count] { return poster.finishedForms() >= count; });
 }
 
 ofxHttpForm postForm(const std::string& action) {
@@ -46,14 +41,8 @@ ofxHttpForm postForm(const std::string& action) {
     return form;
 }
 
-class HttpPoster : public ::testing::Test {
+class HttpPoster : public httpservertest {
 protected:
-    static void SetUpTestSuite() { server = new testhttpserver; }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-
     void SetUp() override {
         server->clear();
         ofAddListener(poster.newResponseEvent, &collector, &answercollector::onResponse);
@@ -64,12 +53,9 @@ protected:
         poster.stop();
     }
 
-    static testhttpserver* server;
     answercollector collector;
     ofxHttpUtils poster;
 };
-
-testhttpserver* HttpPoster::server = nullptr;
 
 TEST_F(HttpPoster, PostsFieldsOrderedByNameIgnoringCaseAndEncoded) {
     server->answerWith(200, "<ok/>");

@@ -2,6 +2,8 @@
 // A small HTTP server on 127.0.0.1 for the form poster and leaderboard tests. It
 // records every request and answers with a canned status and body; it can also
 // hold a request unanswered until released, to catch a post in flight.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <istream>
@@ -10,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <Poco/Net/HTMLForm.h>
@@ -146,6 +149,30 @@ private:
     Poco::Net::ServerSocket socket;
     Poco::Net::HTTPServer server;
 };
+
+// One server for the whole suite.
+class httpservertest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new testhttpserver; }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    static inline testhttpserver* server = nullptr;
+};
+
+// Polls until the condition holds; bounded, so a fault fails the test instead of
+// hanging it.
+template <class Condition>
+bool eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // A local port with nothing listening on it: posts to it are refused.
 inline std::string refusedAddress() {
