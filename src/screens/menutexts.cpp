@@ -16,17 +16,6 @@ namespace {
 constexpr int white = 255;
 constexpr int stepsPerSecond = 60;
 
-// Prompt texts by number.
-constexpr int promptReturn = 0;
-constexpr int promptStart = 1;
-constexpr int promptStageSelect = 2;
-constexpr int promptContinue = 5;
-constexpr int promptRetry = 6;
-constexpr int promptQuit = 7;
-constexpr int promptCancel = 8;
-constexpr int promptConfirm = 9;
-constexpr int promptScores = 11;
-
 // Where the top prompts stand: right edge and top.
 constexpr int topPromptRight = 758;
 constexpr int topPromptY = 1;

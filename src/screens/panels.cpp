@@ -16,18 +16,6 @@
 
 namespace {
 
-// Prompt texts the panels size their tabs from.
-constexpr int promptReturn = 0;
-constexpr int promptStart = 1;
-constexpr int promptStageSelect = 2;
-constexpr int promptTutorialSecond = 4;
-constexpr int promptContinue = 5;
-constexpr int promptRetry = 6;
-constexpr int promptQuit = 7;
-constexpr int promptCancel = 8;
-constexpr int promptConfirm = 9;
-constexpr int promptScores = 11;
-
 // Label slots of the HUD's rank line.
 constexpr int labelNewRecord = 2;
 constexpr int labelBestTime = 3;

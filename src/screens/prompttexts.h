@@ -7,6 +7,18 @@
 class gameclass;
 struct platformdata;
 
+// Prompt texts by number.
+constexpr int promptReturn = 0;
+constexpr int promptStart = 1;
+constexpr int promptStageSelect = 2;
+constexpr int promptTutorialSecond = 4;
+constexpr int promptContinue = 5;
+constexpr int promptRetry = 6;
+constexpr int promptQuit = 7;
+constexpr int promptCancel = 8;
+constexpr int promptConfirm = 9;
+constexpr int promptScores = 11;
+
 // Empties all 20 prompt texts; variant 0 writes the keyboard set (input kind 0,
 // device profile 0), variant 1 the touch set (input kind 1, profile := value).
 void setPromptTexts(platformdata& platform, int variant, int value);
