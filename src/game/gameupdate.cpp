@@ -15,11 +15,9 @@
 
 namespace {
 
-constexpr int noPattern = -1;
 constexpr int hyperShift = 3600;
 constexpr int phaseShift = 7200;
 constexpr int playZoom = 40;
-constexpr int levelLength = 3600;
 
 // Voice of each rank-up row k = 1..6.
 constexpr int rankVoices[6] = {SOUND_LINE, SOUND_TRIANGLE, SOUND_SQUARE, SOUND_PENTAGON, SOUND_VORTANE,

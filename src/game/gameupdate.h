@@ -7,6 +7,10 @@ class gameclass;
 class soundclass;
 class patterndraws;
 
+// Run time of one level length (60 s of steps): the schedules and atmospheres
+// change at its multiples.
+constexpr int levelLength = 3600;
+
 // One game step. The first form draws from the toolkit's random source; the
 // second takes the source of every draw of the step (tests script it).
 void updateGame(zarvivort& app);

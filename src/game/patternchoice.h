@@ -9,6 +9,9 @@
 // low if draw(100) <= 50, else high: the game's coin toss between two patterns.
 inline int coinToss(patterndraws& draws, int low, int high) { return draws.draw(100) <= 50 ? low : high; }
 
+// What a chooser answers when no pattern is to be placed.
+constexpr int noPattern = -1;
+
 struct patternchoice {
     int pattern = 0;
     int tossedWith = 0;  // not 0: a coin toss between pattern (low) and this one

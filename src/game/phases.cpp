@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int noPattern = -1;
-constexpr int levelLength = 3600;
 
 // Music tracks of the scripted turns.
 constexpr int menuTrack = 0;

@@ -5,6 +5,7 @@
 #include "audio/soundclass.h"
 #include "game/cameraeffects.h"
 #include "game/gameclass.h"
+#include "game/gameupdate.h"
 #include "game/patterns.h"
 #include "game/phases.h"
 #include "game/walltable.h"
@@ -24,7 +25,6 @@ constexpr int ringHyperLevel[6] = {-1, 2, 1, 0, -1, -1};
 constexpr int ringBeat = 120;
 constexpr int frozenBeat = 60;
 
-constexpr int levelLength = 3600;
 constexpr int hyperShift = 3600;
 constexpr int phaseSwitchTime = 3 * levelLength;
 constexpr int deathTiltReturn = 39;  // gameOverCounter after which the tilt goes back to 0
