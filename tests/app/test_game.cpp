@@ -146,11 +146,16 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
 
 TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {
     start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(running()) << readFileText(logPath);
-    // No window manager runs: keys go to the window under the pointer.
+    // No window manager runs: keys go to the window under the pointer. The window
+    // shows before start-up has loaded the sounds and fonts, and a key pressed and
+    // released before the first step is never seen, so press until the game ends.
     const std::string keys = "env -u LD_PRELOAD timeout 10 xdotool windowfocus --sync " + windowId +
                              " mousemove --window " + windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
-    std::system(keys.c_str());
-    EXPECT_EQ(waitForExit(30), 0) << readFileText(logPath);
+    int status = -1;
+    for (int attempt = 0; attempt < 30 && status < 0; ++attempt) {
+        std::system(keys.c_str());
+        status = waitForExit(1);
+    }
+    EXPECT_EQ(status, 0) << readFileText(logPath);
 }
