@@ -291,7 +291,7 @@ void switchPhase(gameclass& game, int outcome, graphicsclass& graphics, soundcla
     game.flashTimer = 5;
 }
 
-void startEndingEvent(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
+void settleWhiteScene(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
     fadeToColourScheme(graphics.colours, whiteScheme);
     game.depthPulseState = 1;
     game.wallFreeze = endingWallFreeze;
@@ -299,6 +299,10 @@ void startEndingEvent(gameclass& game, graphicsclass& graphics, soundclass& soun
     game.spinClass = 8 + draws.draw(2);  // the camera settles
     clearWalls(game);
     sound.playMusic(endingTrack);
+}
+
+void startEndingEvent(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
+    settleWhiteScene(game, graphics, sound, draws);
     game.endingPhase = 2;
 }
 

@@ -13,6 +13,10 @@ class patterndraws;
 // first switch of a run keeps the level and hyper mode it sees as the true ones.
 void switchPhase(gameclass& game, int outcome, graphicsclass& graphics, soundclass& sound, patterndraws& draws);
 
+// The white, frozen, settled scene with the ending music, its walls cleared:
+// level 2's later phase and the ending both open with it.
+void settleWhiteScene(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws);
+
 // The hit after the first completion of the third level: the closing scene
 // starts instead of a death (white colours, frozen walls, the ending music).
 void startEndingEvent(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws);

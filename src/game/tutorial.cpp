@@ -8,7 +8,6 @@
 #include "game/gameupdate.h"
 #include "game/patterns.h"
 #include "game/phases.h"
-#include "game/walltable.h"
 #include "render/colourschemes.h"
 #include "render/graphicsclass.h"
 #include "save/savefiles.h"
@@ -35,10 +34,7 @@ constexpr int levelZeroTilt = 30;
 constexpr int levelOneTilt = 20;
 constexpr int levelTwoTilt = 0;
 
-constexpr int endingTrack = 4;
 constexpr int whiteScheme = 30;
-constexpr int laterPhaseWallFreeze = 180;
-constexpr int longFlash = 10;
 constexpr int colourStepLength = 120;  // level 2's colours change this often
 
 // The tutorial.
@@ -104,13 +100,7 @@ void levelOneAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& so
 // Level 2's later phase: the white, frozen, settled scene with the ending music.
 void levelTwoLaterPhase(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
     if (graphics.colours.currentScheme == whiteScheme || fadeRunning(graphics)) return;
-    fadeToColourScheme(graphics.colours, whiteScheme);
-    game.spinClass = 8 + draws.draw(2);  // the camera settles
-    game.depthPulseState = 1;
-    game.wallFreeze = laterPhaseWallFreeze;
-    game.flashTimer = longFlash;
-    clearWalls(game);
-    sound.playMusic(endingTrack);
+    settleWhiteScene(game, graphics, sound, draws);
 }
 
 void levelTwoAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
