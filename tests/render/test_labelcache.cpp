@@ -6,24 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "render/fonttestsupport.h"
 #include "render/glwindowsupport.h"
 #include "render/graphicsclass.h"
 #include "render/labelcache.h"
 #include "render/textdraw.h"
 #include "render/trigtables.h"
-
-namespace {
-
-std::string testFont() {
-    const std::string game = std::string(ZV_SOURCE_DIR) + "/data/bumpitup.ttf";
-    if (FILE* f = std::fopen(game.c_str(), "rb")) {
-        std::fclose(f);
-        return game;
-    }
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-}
-
-}  // namespace
 
 TEST(NumberTexts, PaddingAndGrouping) {
     EXPECT_EQ(twoDigits(7), "07");

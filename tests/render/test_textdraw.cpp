@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/gameclass.h"
+#include "render/fonttestsupport.h"
 #include "render/glwindowsupport.h"
 #include "render/graphicsclass.h"
 #include "render/textdraw.h"
@@ -16,15 +17,6 @@
 #include "toolkit/ofUtils.h"
 
 namespace {
-
-std::string testFont() {
-    const std::string game = std::string(ZV_SOURCE_DIR) + "/data/bumpitup.ttf";
-    if (FILE* f = std::fopen(game.c_str(), "rb")) {
-        std::fclose(f);
-        return game;
-    }
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-}
 
 struct textfixture {
     std::unique_ptr<graphicsclass> graphicsPtr = std::make_unique<graphicsclass>();
