@@ -145,10 +145,18 @@ protected:
         ASSERT_NE(shots, nullptr);
         // Without a window manager the keyboard follows the pointer.
         ASSERT_EQ(std::system(("xdotool mousemove --window " + windowId + " 384 240").c_str()), 0);
-        std::this_thread::sleep_for(1500ms);
         Window child = 0;
         XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
                               &windowX, &windowY, &child);
+        // The window shows before start-up has loaded sounds and fonts, and keys sent
+        // before the first steps are lost: wait until the name entry is drawn.
+        bool drawn = false;
+        for (int k = 0; k < 120 && !drawn; ++k) {
+            std::this_thread::sleep_for(250ms);
+            drawn = whitePixels(screenshot("00-start"), 250, 180, 520, 270) > 50;
+        }
+        ASSERT_TRUE(drawn) << "the name entry never showed\n" << readFileText(logPath);
+        std::this_thread::sleep_for(250ms);
     }
 
     bool running() { return waitpid(game, nullptr, WNOHANG) == 0; }
