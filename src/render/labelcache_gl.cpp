@@ -73,9 +73,9 @@ void buildTextCache(graphicsclass& graphics, const trigtabledata& /*trig*/) {
     graphics.labelRefreshDone = 0;
     fillLabelTexts(graphics);
     for (int slot = 0; slot < builtLabelCount; ++slot) {
-        const labelslot& spec = labelSlotSpec(slot);
+        const labelslot& shape = labelSlotSpec(slot);
         captureText(graphics, graphics.labelTextures[static_cast<std::size_t>(slot)],
-                    graphics.labelTexts[static_cast<std::size_t>(slot)], spec.font, spec.grey);
+                    graphics.labelTexts[static_cast<std::size_t>(slot)], shape.font, shape.grey);
     }
 
     // Every second texture shares the size of the widest-looking one.

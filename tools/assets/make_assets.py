@@ -75,9 +75,9 @@ def make_music(tmp):
     specs = {1: pulsetables.table1_spec(), 2: pulsetables.table2_spec(), 3: pulsetables.table3_spec(),
              6: pulsetables.spare_spec()}
     source = {1: 1, 2: 2, 3: 3, 6: 0}
-    for k, spec in specs.items():
-        env = pulsetables.envelope(sounds[source[k]], spec.n)
-        tables[k] = pulsetables.fit(env, spec)
+    for k, goal in specs.items():
+        env = pulsetables.envelope(sounds[source[k]], goal.n)
+        tables[k] = pulsetables.fit(env, goal)
     tables[4] = pulsetables.table4()
     tables[5] = pulsetables.table5(tables[3])
     pulsetables.check(tables)

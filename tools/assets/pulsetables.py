@@ -49,43 +49,43 @@ class TableSpec:
         self.low = low
 
 
-def apply_rules(v, spec):
-    if spec.first_top is not None:
-        v[:spec.first_top] = np.minimum(v[:spec.first_top], spec.top - 1)
-        v[spec.first_top] = spec.top
-    for i, val in spec.fixed.items():
+def apply_rules(v, goal):
+    if goal.first_top is not None:
+        v[:goal.first_top] = np.minimum(v[:goal.first_top], goal.top - 1)
+        v[goal.first_top] = goal.top
+    for i, val in goal.fixed.items():
         v[i] = val
     return v
 
 
-def quantise(env, ref, gamma, spec):
-    x = spec.top * np.clip(env / ref, 0.0, None) ** gamma
-    v = np.clip(np.floor(x + 0.5), spec.low, spec.top).astype(np.int64)
-    return apply_rules(v, spec), x
+def quantise(env, ref, gamma, goal):
+    x = goal.top * np.clip(env / ref, 0.0, None) ** gamma
+    v = np.clip(np.floor(x + 0.5), goal.low, goal.top).astype(np.int64)
+    return apply_rules(v, goal), x
 
 
-def fit(env, spec):
-    free = np.ones(spec.n, dtype=bool)
-    free[list(spec.fixed)] = False
-    if spec.first_top is not None:
-        free[spec.first_top] = False
-    ref = float(np.percentile(env[free & (env > 0)], spec.ref_percentile))
-    if spec.balance is None:
-        return quantise(env, ref, 1.0, spec)[0]
+def fit(env, goal):
+    free = np.ones(goal.n, dtype=bool)
+    free[list(goal.fixed)] = False
+    if goal.first_top is not None:
+        free[goal.first_top] = False
+    ref = float(np.percentile(env[free & (env > 0)], goal.ref_percentile))
+    if goal.balance is None:
+        return quantise(env, ref, 1.0, goal)[0]
 
     # balance(values) falls as gamma rises (more small values); bisect on it.
     lo, hi = 0.2, 6.0
     for _ in range(60):
         mid = 0.5 * (lo + hi)
-        v, _ = quantise(env, ref, mid, spec)
-        if spec.balance(v) > 0:
+        v, _ = quantise(env, ref, mid, goal)
+        if goal.balance(v) > 0:
             lo = mid
         else:
             hi = mid
-    v, x = quantise(env, ref, hi, spec)
+    v, x = quantise(env, ref, hi, goal)
     # Nudge boundary values: balance > 0 means too few one-digit values
     # (or too many 100s), so move 10s down to 9; < 0 the other way.
-    need = spec.balance(v)
+    need = goal.balance(v)
     if need > 0:
         cand = np.where(free & (v == 10))[0]
         cand = cand[np.argsort(x[cand])][:need]
@@ -94,7 +94,7 @@ def fit(env, spec):
         cand = np.where(free & (v == 9))[0]
         cand = cand[np.argsort(-x[cand])][:-need]
         v[cand] = 10
-    assert spec.balance(v) == 0, (spec.balance(v), need)
+    assert goal.balance(v) == 0, (goal.balance(v), need)
     return v
 
 

@@ -97,7 +97,7 @@ def _noise(n, seed):
 
 def _shape_spectrum(x, low=None, high=None, peak=None, width=None):
     """Band-limit a one-shot in the frequency domain (highpass above low, lowpass below high)."""
-    spec = np.fft.rfft(x)
+    goal = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1.0 / SR)
     g = np.ones_like(f)
     if low is not None:
@@ -106,7 +106,7 @@ def _shape_spectrum(x, low=None, high=None, peak=None, width=None):
         g *= 1.0 / np.sqrt(1.0 + (f / high) ** 4)
     if peak is not None:
         g *= np.exp(-0.5 * ((f - peak) / width) ** 2)
-    return np.fft.irfft(spec * g, len(x))
+    return np.fft.irfft(goal * g, len(x))
 
 
 def kick(punch=1.0, length=0.42, low=46.0, high=160.0, click=0.25):
