@@ -40,9 +40,21 @@ void BM_GameStepFullWallTable(benchmark::State& state) {
         sim.start();
         while (app->game.levelState != 1 || app->game.gameOverCounter != 0) sim.step();
         fillWallTable(app->game);
+        // A long benchmark would otherwise run past the long-run phase switch,
+        // which clears the table: every so often, outside the timing, the run
+        // time goes back and the table is filled again.
+        const int startRunTime = app->game.runTime;
+        int sinceRefill = 0;
         for (auto _ : state) {
             sim.step();
             benchmark::DoNotOptimize(app->game.wallCount);
+            if (++sinceRefill == 1000) {
+                state.PauseTiming();
+                app->game.runTime = startRunTime;
+                fillWallTable(app->game);
+                sinceRefill = 0;
+                state.ResumeTiming();
+            }
         }
         state.counters["walls"] = app->game.wallCount;
         state.counters["steps_per_sec"] =
