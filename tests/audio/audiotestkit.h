@@ -207,7 +207,8 @@ inline Wav readWav(const std::string& path) {
             if (bits != 16) return Wav();
             const size_t take = std::min<size_t>(size, available) / 2;
             wav.samples.resize(take);
-            std::memcpy(wav.samples.data(), body, take * 2);
+            // A mix closed at once may hold no frames at all.
+            if (take > 0) std::memcpy(wav.samples.data(), body, take * 2);
             return wav;
         }
         at += 8 + size + (size & 1);
