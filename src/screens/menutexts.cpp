@@ -37,16 +37,7 @@ colour paletteColour(const graphicsclass& graphics, int k) {
 }
 
 screentext text(std::string words, int font, int x, int y, textalign align, colour c) {
-    screentext item;
-    item.text = std::move(words);
-    item.font = font;
-    item.x = x;
-    item.y = y;
-    item.align = align;
-    item.r = c.r;
-    item.g = c.g;
-    item.b = c.b;
-    return item;
+    return screentext{std::move(words), font, x, y, align, c.r, c.g, c.b};
 }
 
 screentext left(std::string words, int font, int x, int y, colour c) {

@@ -101,21 +101,29 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
     game.wallSpeed = start.hyperWallSpeed;
 }
 
-void turnAndEscape(gameclass& game) {
-    if (game.virtualButtons[buttonLeft]) {
-        game.playerAngle = game.previousPlayerAngle + game.turnStep;
-        game.turnDirection = 1;
-        --game.turnMomentum;
-    } else if (game.virtualButtons[buttonRight]) {
-        game.playerAngle = game.previousPlayerAngle - game.turnStep;
-        game.turnDirection = -1;
-        ++game.turnMomentum;
+void steerTurnMomentum(gameclass& game, int push) {
+    if (push != 0) {
+        game.turnMomentum += push;
     } else if (game.turnMomentum > 0) {
         --game.turnMomentum;
     } else if (game.turnMomentum < 0) {
         ++game.turnMomentum;
     }
     game.turnMomentum = std::clamp(game.turnMomentum, -maxMomentum, maxMomentum);
+}
+
+void turnAndEscape(gameclass& game) {
+    int push = 0;
+    if (game.virtualButtons[buttonLeft]) {
+        game.playerAngle = game.previousPlayerAngle + game.turnStep;
+        game.turnDirection = 1;
+        push = -1;
+    } else if (game.virtualButtons[buttonRight]) {
+        game.playerAngle = game.previousPlayerAngle - game.turnStep;
+        game.turnDirection = -1;
+        push = 1;
+    }
+    steerTurnMomentum(game, push);
     if (game.playerAngle < 0) game.playerAngle += 360;
     if (game.playerAngle > 359) game.playerAngle -= 360;
 

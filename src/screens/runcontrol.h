@@ -20,3 +20,7 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
 // One step of play input: left or right turns from the angle the collision test
 // left (left wins), momentum follows, back ends the run without the voice.
 void turnAndEscape(gameclass& game);
+
+// The turn momentum after one step: a push of -1 or +1 adds to it, no push lets
+// it sink one toward zero; it stays within ten either way.
+void steerTurnMomentum(gameclass& game, int push);

@@ -54,7 +54,6 @@ constexpr int typeRepeatSteps = 10;
 constexpr int resultWaitSteps = 60;
 constexpr int ringTurnSteps = 10;
 constexpr int ringTurnDegrees = 6;
-constexpr int maxMomentum = 10;
 constexpr int leaderboardRows = 12;
 constexpr int leaderboardSlide = 5;
 constexpr int levelFlashSteps = 5;
@@ -455,6 +454,7 @@ void ringInput(zarvivort& app) {
         }
     }
 
+    int push = 0;
     if (game.ringTurn < 0) {
         ++game.ringTurn;
         game.playerAngle = game.previousPlayerAngle + ringTurnDegrees;
@@ -462,7 +462,7 @@ void ringInput(zarvivort& app) {
             game.ringIndex = wrap(game.ringIndex + 1, ringEntryCount);
             game.playerAngle = game.ringIndex * 60 + 30;
         }
-        --game.turnMomentum;
+        push = -1;
     } else if (game.ringTurn > 0) {
         --game.ringTurn;
         game.playerAngle = game.previousPlayerAngle - ringTurnDegrees;
@@ -470,13 +470,9 @@ void ringInput(zarvivort& app) {
             game.ringIndex = wrap(game.ringIndex + ringEntryCount - 1, ringEntryCount);
             game.playerAngle = game.ringIndex * 60 + 30;
         }
-        ++game.turnMomentum;
-    } else if (game.turnMomentum > 0) {
-        --game.turnMomentum;
-    } else if (game.turnMomentum < 0) {
-        ++game.turnMomentum;
+        push = 1;
     }
-    game.turnMomentum = std::clamp(game.turnMomentum, -maxMomentum, maxMomentum);
+    steerTurnMomentum(game, push);
     game.playerAngle = wrap(game.playerAngle, 360);
 
     if (pressed(game, buttonAction)) {

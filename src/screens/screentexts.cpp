@@ -30,14 +30,7 @@ constexpr int tutorialSecondLineY = 55;
 constexpr int tutorialSlide = 8;
 
 screentext makeText(std::string text, int font, int x, int y, textalign align, int grey) {
-    screentext item;
-    item.text = std::move(text);
-    item.font = font;
-    item.x = x;
-    item.y = y;
-    item.align = align;
-    item.r = item.g = item.b = grey;
-    return item;
+    return screentext{std::move(text), font, x, y, align, grey, grey, grey};
 }
 
 int blinkGreyOf(int counter) { return (counter & blinkBit) ? blinkGrey : white; }

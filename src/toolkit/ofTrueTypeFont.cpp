@@ -125,34 +125,23 @@ ofRectangle ofTrueTypeFont::getStringBoundingBox(const std::string& text, float 
     box.x = x;
     box.y = y;
     if (!loaded_) return box;
-    float penX = x;
-    float penY = y;
     bool any = false;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (char c : text) {
-        if (c == '\n') {
-            penX = x;
-            penY += lineHeight_;
-            continue;
+    layOut(text, x, y, [&](const Glyph& g, float penX, float penY) {
+        const float left = penX + g.left;
+        const float top = penY - g.top;
+        const float right = left + g.width;
+        const float bottom = top + g.height;
+        if (!any) {
+            minX = left; minY = top; maxX = right; maxY = bottom;
+            any = true;
+        } else {
+            minX = std::min(minX, left);
+            minY = std::min(minY, top);
+            maxX = std::max(maxX, right);
+            maxY = std::max(maxY, bottom);
         }
-        const Glyph* g = glyph(c);
-        if (g && c != ' ' && g->width > 0 && g->height > 0) {
-            const float left = penX + g->left;
-            const float top = penY - g->top;
-            const float right = left + g->width;
-            const float bottom = top + g->height;
-            if (!any) {
-                minX = left; minY = top; maxX = right; maxY = bottom;
-                any = true;
-            } else {
-                minX = std::min(minX, left);
-                minY = std::min(minY, top);
-                maxX = std::max(maxX, right);
-                maxY = std::max(maxY, bottom);
-            }
-        }
-        penX += advanceOf(c);
-    }
+    });
     if (any) {
         box.x = minX;
         box.y = minY;

@@ -50,6 +50,23 @@ public:
 
 private:
     float advanceOf(char c) const;
+    // Walks the text as it is set: calls inked(glyph, penX, penY) for every glyph
+    // with pixels, pen at its origin; a newline returns the pen to x, one line down.
+    template <typename Inked>
+    void layOut(const std::string& text, float x, float y, Inked inked) const {
+        float penX = x;
+        float penY = y;
+        for (char c : text) {
+            if (c == '\n') {
+                penX = x;
+                penY += lineHeight_;
+                continue;
+            }
+            const Glyph* g = glyph(c);
+            if (g && c != ' ' && g->width > 0 && g->height > 0) inked(*g, penX, penY);
+            penX += advanceOf(c);
+        }
+    }
 
     bool loaded_ = false;
     int size_ = 0;

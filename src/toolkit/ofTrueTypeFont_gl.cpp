@@ -29,37 +29,22 @@ void ofTrueTypeFont::drawString(const std::string& text, float x, float y) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     const float inverseWidth = 1.0f / static_cast<float>(atlasWidth_);
     const float inverseHeight = 1.0f / static_cast<float>(atlasHeight_);
-    float penX = x;
-    float penY = y;
     glBegin(GL_QUADS);
-    for (char c : text) {
-        if (c == '\n') {
-            penX = x;
-            penY += lineHeight_;
-            continue;
-        }
-        const Glyph* g = glyph(c);
-        if (g && c != ' ' && g->width > 0 && g->height > 0) {
-            const float left = static_cast<float>(static_cast<int>(penX) + g->left);
-            const float top = penY - static_cast<float>(g->top);
-            const float right = left + static_cast<float>(g->width);
-            const float bottom = top + static_cast<float>(g->height);
-            const float u0 = static_cast<float>(g->atlasX) * inverseWidth;
-            const float v0 = static_cast<float>(g->atlasY) * inverseHeight;
-            const float u1 = static_cast<float>(g->atlasX + g->width) * inverseWidth;
-            const float v1 = static_cast<float>(g->atlasY + g->height) * inverseHeight;
-            glTexCoord2f(u0, v0); glVertex2f(left, top);
-            glTexCoord2f(u1, v0); glVertex2f(right, top);
-            glTexCoord2f(u1, v1); glVertex2f(right, bottom);
-            glTexCoord2f(u0, v1); glVertex2f(left, bottom);
-        }
-        if (c == ' ') {
-            const Glyph* p = glyph('p');
-            penX += (p ? p->advance : 0.0f) * letterSpacing_ * spaceSize_;
-        } else if (g) {
-            penX += g->advance * letterSpacing_;
-        }
-    }
+    layOut(text, x, y, [&](const Glyph& g, float penX, float penY) {
+        // Whole-pixel columns keep the glyphs crisp.
+        const float left = static_cast<float>(static_cast<int>(penX) + g.left);
+        const float top = penY - static_cast<float>(g.top);
+        const float right = left + static_cast<float>(g.width);
+        const float bottom = top + static_cast<float>(g.height);
+        const float u0 = static_cast<float>(g.atlasX) * inverseWidth;
+        const float v0 = static_cast<float>(g.atlasY) * inverseHeight;
+        const float u1 = static_cast<float>(g.atlasX + g.width) * inverseWidth;
+        const float v1 = static_cast<float>(g.atlasY + g.height) * inverseHeight;
+        glTexCoord2f(u0, v0); glVertex2f(left, top);
+        glTexCoord2f(u1, v0); glVertex2f(right, top);
+        glTexCoord2f(u1, v1); glVertex2f(right, bottom);
+        glTexCoord2f(u0, v1); glVertex2f(left, bottom);
+    });
     glEnd();
     glPopAttrib();
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/processtestkit.h"
 #include "save/savetestsupport.h"
 
 extern char** environ;
@@ -31,16 +32,6 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
 
 bool onPath(const std::string& tool) { return !commandOutput("command -v " + tool).empty(); }
 
@@ -137,8 +128,8 @@ protected:
         ASSERT_EQ(posix_spawn(&game, ZV_GAME_BINARY, &actions, nullptr, argv, envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
 
-        std::string id = commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'");
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        const std::string id =
+            trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
         ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
         windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
         shots = XOpenDisplay(server.display.c_str());
@@ -161,17 +152,7 @@ protected:
 
     bool running() { return waitpid(game, nullptr, WNOHANG) == 0; }
 
-    int waitForExit(int seconds) {
-        for (int k = 0; k < seconds * 20; ++k) {
-            int status = 0;
-            if (waitpid(game, &status, WNOHANG) == game) {
-                game = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return -1;
-    }
+    int waitForExit(int seconds) { return ::waitForExit(game, seconds); }
 
     // One key held for about three game steps in one xdotool call, then a pause
     // that lets the latch of the next screen clear.

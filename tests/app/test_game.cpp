@@ -23,12 +23,6 @@
 extern char** environ;
 
 namespace {
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
-    return text;
-}
-
 struct gamefixture : ::testing::Test {
     TempDataHome home;
     pid_t pid = -1;
@@ -69,19 +63,7 @@ struct gamefixture : ::testing::Test {
     bool running() { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
     // Waits for the game to end; its exit status, or -1 when it did not end in time.
-    int waitForExit(int seconds) {
-        for (int k = 0; k < seconds * 20; ++k) {
-            int status = 0;
-            const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-            if (ended == pid) {
-                pid = -1;
-                if (WIFEXITED(status)) return WEXITSTATUS(status);
-                return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
+    int waitForExit(int seconds) { return ::waitForExit(pid, seconds); }
 
     std::string geometry() {
         return trimmed(

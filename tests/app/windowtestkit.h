@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/apprunner.h"
 #include "app/ofAppGlutWindow.h"
+#include "app/processtestkit.h"
 
 inline ofAppGlutWindow& sharedWindow() {
     static std::shared_ptr<ofAppGlutWindow> window = [] {
@@ -38,15 +38,4 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 // Processes window events for a while.
 inline void pumpFor(int ms) {
     pumpUntil([] { return false; }, ms);
-}
-
-// Runs a shell command and returns its standard output.
-inline std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-        pclose(pipe);
-    }
-    return output;
 }
