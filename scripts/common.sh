@@ -6,6 +6,7 @@ ZV_PACKAGES=(
   build-essential cmake pkg-config
   freeglut3-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev libtinyxml-dev libpoco-dev
+  libexpat1-dev libkissfft-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
   fonts-dejavu-core
