@@ -47,7 +47,8 @@ struct gamefixture : ::testing::Test {
         }
     }
 
-    void start() {
+    // The game in the source folder, its output in the log.
+    void spawnGame() {
         setenv("ALSOFT_DRIVERS", "null", 1);  // sound runs, silently
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -58,6 +59,11 @@ struct gamefixture : ::testing::Test {
         ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
         ASSERT_EQ(posix_spawn(&pid, ZV_GAME_BINARY, &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
+    }
+
+    void start() {
+        spawnGame();
+        if (HasFatalFailure()) return;
         windowId = trimmed(commandOutput("env -u LD_PRELOAD timeout 30 xdotool search --sync --onlyvisible "
                                          "--name '^Zarvi Vortane$' | head -n 1"));
         ASSERT_FALSE(windowId.empty()) << "no window titled \"Zarvi Vortane\"\n" << readFileText(logPath);
@@ -68,16 +74,8 @@ struct gamefixture : ::testing::Test {
     // Starts the game and returns its window as soon as it carries the game's
     // title, which start-up sets before it loads the sounds and fonts.
     Window startAndFindWindowEarly(Display* display) {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        char* argv[] = {const_cast<char*>(ZV_GAME_BINARY), nullptr};
-        EXPECT_EQ(::chdir(ZV_SOURCE_DIR), 0);
-        EXPECT_EQ(posix_spawn(&pid, ZV_GAME_BINARY, &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        spawnGame();
+        if (HasFatalFailure()) return 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             Window root = 0;
@@ -180,7 +178,9 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     ASSERT_GT(ms, 1000u);  // the loop starts once start-up (sounds, fonts) is done
     const double seconds = static_cast<double>(ms) / 1000.0;
     EXPECT_GT(steps / seconds, 45.0) << log;
-    EXPECT_LT(steps / seconds, 66.0) << log;  // the first idle call may run up to ten
+    // Never ahead of the clock: up to ten steps in the first idle call (start-up
+    // time is backlog), then one per 16 ms, plus one for the part step left over.
+    EXPECT_LE(steps, ms / 16 + 11) << log;
     EXPECT_GT(displays / seconds, 20.0) << log;
     EXPECT_LE(displays, static_cast<int>(steps) + 5) << log;
 }
