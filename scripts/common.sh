@@ -8,7 +8,7 @@ ZV_PACKAGES=(
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev libtinyxml-dev libpoco-dev
   libexpat1-dev libkissfft-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils libxtst-dev
   fonts-dejavu-core
 )
 

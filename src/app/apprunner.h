@@ -17,7 +17,7 @@ class ofBaseApp;
 void prepareWindow(std::shared_ptr<ofAppBaseWindow> window, int width, int height, int mode);
 // Takes the application, installs the exit hook and the window callbacks, seeds
 // the random source, restarts the clock and runs the main loop. Returns only by
-// ending the process (status 0 once the window has been closed).
+// ending the process (status 0 once the window has been closed or destroyed).
 void launchApp(std::shared_ptr<ofBaseApp> app);
 // The exit hook: the exit notifier (quitApp, then the exit event) and the sound
 // system's release. Runs once, however the process ends.

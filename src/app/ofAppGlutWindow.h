@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/fixedsteploop.h"
+#include "app/xwindowwatch.h"
 #include "toolkit/ofAppBaseWindow.h"
 
 class ofAppGlutWindow : public ofAppBaseWindow {
@@ -16,7 +17,8 @@ public:
 
     void openGlWindow(int width, int height, int mode) override;
     void installCallbacks() override;
-    // Setup, one step, then GLUT's loop; returns only once the window is closed.
+    // Setup, one step, then GLUT's loop; returns only once the window is closed
+    // or destroyed.
     void enterMainLoop(ofBaseApp& app) override;
     void concealPointer() override;
     void revealPointer() override;
@@ -42,7 +44,11 @@ public:
 
     // The application the callbacks deliver to (enterMainLoop sets it; tests that
     // pump GLUT events themselves set it here).
-    void attachApp(ofBaseApp* target) { app = target; }
+    void attachApp(ofBaseApp* target);
+
+    // Releases, to the application, every key reported pressed that is no longer
+    // down on the keyboard; the idle loop does this before its steps.
+    void releaseLiftedKeys();
 
     // Pointer position as the application sees it, after rotation by orientation.
     void rotatePointer(int& x, int& y);
@@ -87,7 +93,12 @@ public:
     // clock at the first idle call (start-up time is not the loop's).
     uint64_t stepsRun = 0;
     int64_t firstIdleMs = -1;
+    // The window and keyboard as the X server sees them.
+    xwindowwatch desktop;
 
 private:
+    // A key press or release to the application, remembered for releaseLiftedKeys.
+    static void deliverKey(int code, bool pressed);
+
     ofBaseApp* app = nullptr;
 };

@@ -66,6 +66,7 @@ void ofAppGlutWindow::openGlWindow(int width, int height, int mode) {
     }
     surfaceWidth = glutGet(GLUT_WINDOW_WIDTH);
     surfaceHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    desktop.watchCurrentWindow();
 }
 
 void ofAppGlutWindow::installCallbacks() {
@@ -89,6 +90,18 @@ void ofAppGlutWindow::enterMainLoop(ofBaseApp& target) {
     ofNotifySetup(target);
     ofNotifyUpdate(target);
     glutMainLoop();
+    // GLUT has closed its display connection on the way out.
+    desktop.stopWatching();
+}
+
+void ofAppGlutWindow::attachApp(ofBaseApp* target) {
+    app = target;
+    desktop.forgetKeys();
+}
+
+void ofAppGlutWindow::releaseLiftedKeys() {
+    if (!app) return;
+    desktop.releaseLiftedKeys([this](int code) { ofNotifyKeyReleased(*app, code); });
 }
 
 void ofAppGlutWindow::concealPointer() { glutSetCursor(GLUT_CURSOR_NONE); }
@@ -195,6 +208,15 @@ void ofAppGlutWindow::fixedStepIdle() {
     const double now = static_cast<double>(clock);
     const idleplan plan = window->stepLoop.idle(now);
     if (plan.sleepMicros > 0) window->idleSleep(plan.sleepMicros);
+    if (plan.steps > 0 || plan.redisplay) {
+        // Destroyed by another program: end as when the window is closed.
+        if (window->desktop.windowGone()) {
+            glutLeaveMainLoop();
+            return;
+        }
+        // A key let go in another window, or let go as another code, is up too.
+        window->releaseLiftedKeys();
+    }
     for (int k = 0; k < plan.steps; ++k) {
         ++window->stepsRun;
         ofNotifyUpdate(*window->app);
@@ -204,7 +226,7 @@ void ofAppGlutWindow::fixedStepIdle() {
 
 void ofAppGlutWindow::presentFrame() {
     ofAppGlutWindow* window = activeWindow;
-    if (!window) return;
+    if (!window || window->desktop.windowKnownGone()) return;
 
     if (window->screenMode != gameMode && window->screenModeDirty) {
         if (window->screenMode == fullscreenMode) {
@@ -244,25 +266,25 @@ void ofAppGlutWindow::presentFrame() {
     ++window->framesDrawn;
 }
 
-void ofAppGlutWindow::charKeyDown(unsigned char key, int, int) {
+void ofAppGlutWindow::deliverKey(int code, bool pressed) {
     ofAppGlutWindow* window = activeWindow;
-    if (window && window->app) ofNotifyKeyPressed(*window->app, key & 0xFF);
+    if (!window || !window->app) return;
+    if (pressed) {
+        window->desktop.keyPressed(code);
+        ofNotifyKeyPressed(*window->app, code);
+    } else {
+        window->desktop.keyReleased(code);
+        ofNotifyKeyReleased(*window->app, code);
+    }
 }
 
-void ofAppGlutWindow::charKeyUp(unsigned char key, int, int) {
-    ofAppGlutWindow* window = activeWindow;
-    if (window && window->app) ofNotifyKeyReleased(*window->app, key & 0xFF);
-}
+void ofAppGlutWindow::charKeyDown(unsigned char key, int, int) { deliverKey(key & 0xFF, true); }
 
-void ofAppGlutWindow::specialKeyDown(int key, int, int) {
-    ofAppGlutWindow* window = activeWindow;
-    if (window && window->app) ofNotifyKeyPressed(*window->app, key | specialKeyBase);
-}
+void ofAppGlutWindow::charKeyUp(unsigned char key, int, int) { deliverKey(key & 0xFF, false); }
 
-void ofAppGlutWindow::specialKeyUp(int key, int, int) {
-    ofAppGlutWindow* window = activeWindow;
-    if (window && window->app) ofNotifyKeyReleased(*window->app, key | specialKeyBase);
-}
+void ofAppGlutWindow::specialKeyDown(int key, int, int) { deliverKey(key | specialKeyBase, true); }
+
+void ofAppGlutWindow::specialKeyUp(int key, int, int) { deliverKey(key | specialKeyBase, false); }
 
 void ofAppGlutWindow::surfaceResized(int width, int height) {
     ofAppGlutWindow* window = activeWindow;

@@ -1,10 +1,11 @@
 // The game binary played end to end through its screens with real key events,
 // on an X server of its own (so no other test's window can take the keyboard),
 // starting from an empty data folder: the name entry, the title, the options
-// (arcade mode, so the first run is a real one and not the tutorial), the ring,
-// a run of the first level ended by Escape, the game-over view, back to the ring,
-// back to the title, and back once more to quit with status 0. Screenshots of
-// every screen are written next to the build as PPM files.
+// (arcade mode, so the first run is a real one and not the tutorial), the ring
+// (opened by a Space let go under Ctrl), a run of the first level ended by
+// Escape, the game-over view, back to the ring, back to the title, and back once
+// more to quit with status 0. Screenshots of every screen are written next to
+// the build as PPM files.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -232,8 +233,11 @@ TEST_F(EndToEndScreens, NameTitleOptionsRingRunGameOverAndOut) {
     key("Left");
     screenshot("04-title-start-game");
 
-    // "START GAME" opens the ring; action on its first entry starts level 0.
-    key("space");
+    // "START GAME" opens the ring; action on its first entry starts level 0. The
+    // first Space is let go under Ctrl, so it arrives as another code: the ring's
+    // latch still clears once the key is up, and the next Space starts the run.
+    ASSERT_EQ(std::system("xdotool keydown space sleep 0.05 keydown ctrl keyup space sleep 0.05 keyup ctrl"), 0);
+    std::this_thread::sleep_for(250ms);
     screenshot("05-ring");
     key("space");
     std::this_thread::sleep_for(1000ms);

@@ -1,5 +1,6 @@
-// The game binary itself under the virtual X server: its window, and the two
-// ways out (closing the window, Escape on the title) ending with status 0.
+// The game binary itself under the virtual X server: its window, and the ways
+// out (closing the window, Escape on the title, the window destroyed by another
+// program) ending with status 0.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -9,6 +10,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <tinyxml.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,7 +47,8 @@ struct gamefixture : ::testing::Test {
         }
     }
 
-    void start() {
+    // The game in the source folder, its output in the log.
+    void spawnGame() {
         setenv("ALSOFT_DRIVERS", "null", 1);  // sound runs, silently
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -55,12 +59,65 @@ struct gamefixture : ::testing::Test {
         ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
         ASSERT_EQ(posix_spawn(&pid, ZV_GAME_BINARY, &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
+    }
+
+    void start() {
+        spawnGame();
+        if (HasFatalFailure()) return;
         windowId = trimmed(commandOutput("env -u LD_PRELOAD timeout 30 xdotool search --sync --onlyvisible "
                                          "--name '^Zarvi Vortane$' | head -n 1"));
         ASSERT_FALSE(windowId.empty()) << "no window titled \"Zarvi Vortane\"\n" << readFileText(logPath);
     }
 
     bool running() { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+    // Starts the game and returns its window as soon as it carries the game's
+    // title, which start-up sets before it loads the sounds and fonts.
+    Window startAndFindWindowEarly(Display* display) {
+        spawnGame();
+        if (HasFatalFailure()) return 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            Window found = 0;
+            if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+                for (unsigned k = 0; k < count && !found; ++k) {
+                    char* name = nullptr;
+                    if (XFetchName(display, children[k], &name) && name) {
+                        if (std::string(name) == "Zarvi Vortane") found = children[k];
+                        XFree(name);
+                    }
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+    }
+
+    // Each save file is there and reads back as a whole document of its kind.
+    void expectSavesWhole() {
+        const struct {
+            const char* name;
+            const char* root;
+        } files[] = {{"settings.dat", "SETTINGS"}, {"zarvort.dat", "VARIABLES"}, {"scores.dat", "S"}};
+        for (const auto& file : files) {
+            TiXmlDocument document;
+            ASSERT_TRUE(document.LoadFile(home.file(file.name).c_str()))
+                << file.name << ": " << document.ErrorDesc() << "\n" << readFileText(home.file(file.name));
+            ASSERT_NE(document.RootElement(), nullptr) << file.name;
+            EXPECT_EQ(std::string(document.RootElement()->Value()), file.root) << file.name;
+        }
+        TiXmlDocument settings;
+        ASSERT_TRUE(settings.LoadFile(home.file("settings.dat").c_str()));
+        const TiXmlElement* name = settings.RootElement()->FirstChildElement("username");
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name->GetText(), "TESTER");
+    }
 
     // Waits for the game to end; its exit status, or -1 when it did not end in time.
     int waitForExit(int seconds) { return ::waitForExit(pid, seconds); }
@@ -121,7 +178,9 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     ASSERT_GT(ms, 1000u);  // the loop starts once start-up (sounds, fonts) is done
     const double seconds = static_cast<double>(ms) / 1000.0;
     EXPECT_GT(steps / seconds, 45.0) << log;
-    EXPECT_LT(steps / seconds, 66.0) << log;  // the first idle call may run up to ten
+    // Never ahead of the clock: up to ten steps in the first idle call (start-up
+    // time is backlog), then one per 16 ms, plus one for the part step left over.
+    EXPECT_LE(steps, ms / 16 + 11) << log;
     EXPECT_GT(displays / seconds, 20.0) << log;
     EXPECT_LE(displays, static_cast<int>(steps) + 5) << log;
 }
@@ -140,4 +199,43 @@ TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {
         status = waitForExit(1);
     }
     EXPECT_EQ(status, 0) << readFileText(logPath);
+}
+
+// A window destroyed by another program (a crashed compositor, a logout,
+// `xdotool windowclose`) ends the game as the close button does: the exit hook
+// runs, the workers are joined and the saves stay whole. Destroyed during
+// start-up, or at some moment while the loop runs, again and again.
+TEST_F(gamefixture, WindowDestroyedByAnotherProgramEndsTheGameInOrder) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    constexpr int trials = 8;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const Window window = startAndFindWindowEarly(display);
+        ASSERT_NE(window, 0u) << readFileText(logPath);
+        const bool duringStartUp = trial % 2 == 0;
+        if (!duringStartUp) {
+            // The loop runs once the first reshape has been reported; then a
+            // moment later each time, so the destruction meets the loop anywhere.
+            for (int k = 0; k < 600 && readFileText(logPath).find("windowResized(") == std::string::npos; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(37 * trial));
+            ASSERT_TRUE(running()) << readFileText(logPath);
+        }
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        const auto destroyed = std::chrono::steady_clock::now();
+        const int status = waitForExit(10);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - destroyed).count();
+        const std::string log = readFileText(logPath);
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_LT(seconds, 2.0) << (duringStartUp ? "destroyed during start-up" : "destroyed in the loop");
+        // The exit hook ran, and no X error ended the process on the way.
+        EXPECT_NE(log.find("[notice] main loop: "), std::string::npos) << log;
+        EXPECT_EQ(log.find("X Error"), std::string::npos) << log;
+        expectSavesWhole();
+        if (status != 0 || HasFailure()) break;
+    }
+    XCloseDisplay(display);
 }

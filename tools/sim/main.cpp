@@ -1,5 +1,6 @@
 // zarvivortane-sim: plays the game headless with a bot and prints one line,
-//   steps=N deaths=N longest=N max_walls=N hash=HEX steps_per_sec=N
+//   steps=N runs=N played=N deaths=N longest=N max_walls=N hash=HEX steps_per_sec=N
+// (runs: runs started; played: steps spent in a live run; longest: the longest run).
 // Same arguments, same hash: the random source is seeded and the clock virtual.
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,12 +26,16 @@ struct options {
     bool hyper = false;
     zvsim::botkind bot = zvsim::botkind::dodge;
     bool verbose = false;
+    bool help = false;
 };
 
-void usage() {
-    std::fprintf(stderr,
+void usage(FILE* to) {
+    std::fprintf(to,
                  "usage: zarvivortane-sim [--seed N] [--steps N] [--level 0..2] [--hyper] "
-                 "[--bot dodge|idle] [--verbose]\n");
+                 "[--bot dodge|idle] [--verbose]\n"
+                 "Plays the chosen level headless with a bot, retrying after every run, and prints\n"
+                 "  steps=N runs=N played=N deaths=N longest=N max_walls=N hash=HEX steps_per_sec=N\n"
+                 "The same arguments always give the same hash.\n");
 }
 
 bool parseNumber(const char* text, long low, long high, long& value) {
@@ -64,6 +69,8 @@ bool parseOptions(int argc, char** argv, options& opts) {
             ++i;
         } else if (arg == "--verbose") {
             opts.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            opts.help = true;
         } else {
             return false;
         }
@@ -128,8 +135,12 @@ private:
 int main(int argc, char** argv) {
     options opts;
     if (!parseOptions(argc, argv, opts)) {
-        usage();
+        usage(stderr);
         return 2;
+    }
+    if (opts.help) {
+        usage(stdout);
+        return 0;
     }
     tempdatafolder folder;
     if (folder.path.empty()) {
@@ -156,8 +167,10 @@ int main(int argc, char** argv) {
 
     const long perSecond = seconds > 0.0 ? static_cast<long>(static_cast<double>(stepsRun) / seconds) : 0;
     char line[256];
-    std::snprintf(line, sizeof line, "steps=%ld deaths=%ld longest=%ld max_walls=%ld hash=%016llx steps_per_sec=%ld",
-                  result.steps, result.deaths, result.longest, result.maxWalls,
+    std::snprintf(line, sizeof line,
+                  "steps=%ld runs=%ld played=%ld deaths=%ld longest=%ld max_walls=%ld hash=%016llx "
+                  "steps_per_sec=%ld",
+                  result.steps, result.runs, result.played, result.deaths, result.longest, result.maxWalls,
                   static_cast<unsigned long long>(result.hash), perSecond);
     out.print(line);
     return 0;

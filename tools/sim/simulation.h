@@ -161,6 +161,8 @@ private:
 
 struct simresult {
     long steps = 0;
+    long runs = 0;    // runs started
+    long played = 0;  // steps of a live run
     long deaths = 0;
     long longest = 0;
     long maxWalls = 0;
@@ -182,8 +184,12 @@ public:
     void step() {
         gameclass& game = app.game;
         std::fill(std::begin(app.inputstate.keyTable), std::end(app.inputstate.keyTable), uint8_t{0});
+        const bool aliveBefore = playing(game);
         const bool inMenus = game.levelState < 0 || game.levelState > 2;
-        if (inMenus && game.levelState != 4) {
+        if (!aliveBefore && game.inputLatch) {
+            // A screen swallowed the key it acted on: let go for one step, as a
+            // player does, or every button stays swallowed from here on.
+        } else if (inMenus && game.levelState != 4) {
             ringStart(app, level, hyper);
             app.inputstate.keyTable[keycodes::up] = 1;
         } else if (game.gameOverCounter >= 60 && game.zoom == 320) {
@@ -194,13 +200,14 @@ public:
             if (key >= 0) app.inputstate.keyTable[key] = 1;
         }
 
-        const bool aliveBefore = game.gameOverCounter == 0 && game.levelState >= 0 && game.levelState <= 2;
         app.stepApp();
         ++clockSteps;
         app.elapsedMs = static_cast<int32_t>(clockSteps * msPerStep);
         applyDisplayState(game, app.graphics, app.trigtables);
 
         ++result.steps;
+        if (!aliveBefore && playing(game)) ++result.runs;
+        if (playing(game)) ++result.played;
         if (aliveBefore && game.gameOverCounter > 0) ++result.deaths;
         if (game.levelState >= 0 && game.levelState <= 2) result.longest = std::max<long>(result.longest, game.runTime);
         result.maxWalls = std::max<long>(result.maxWalls, game.wallCount);
@@ -231,6 +238,11 @@ public:
     const simresult& current() const { return result; }
 
 private:
+    // A run of a level is under way and the player is alive.
+    static bool playing(const gameclass& game) {
+        return game.gameOverCounter == 0 && game.levelState >= 0 && game.levelState <= 2;
+    }
+
     void mix(int64_t value) {
         uint64_t bits = static_cast<uint64_t>(value);
         for (int k = 0; k < 8; ++k) {
