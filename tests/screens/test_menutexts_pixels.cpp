@@ -77,6 +77,16 @@ inkbox inkIn(const frame& f, int x0, int y0, int x1, int y1, int threshold = 80)
     return box;
 }
 
+// The menu view of a screen, settled: nothing slides.
+void settleMenuView(gameclass& game, int screen) {
+    game.levelState = -1;
+    game.menuScreen = screen;
+    game.menuCursor = 0;
+    game.gameOverCounter = 60;
+    game.zoom = 320;
+    game.slideCounter = 0;
+}
+
 class TextPixels : public ::testing::Test, public screenfixture {
 protected:
     void SetUp() override {
@@ -85,15 +95,17 @@ protected:
         testwindow::setUpScreen(windowWidth, windowHeight);
     }
 
-    // One text alone on black; returns the ink box of the whole window.
-    inkbox drawAlone(const screentext& item) {
+    // One text alone on black.
+    frame textAlone(const screentext& item) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         drawScreenText(graphics, item);
         frame f;
         f.read();
-        return inkIn(f, 0, 0, windowWidth, windowHeight);
+        return f;
     }
+    // The ink box of one text alone on black.
+    inkbox drawAlone(const screentext& item) { return inkIn(textAlone(item), 0, 0, windowWidth, windowHeight); }
 
     const screentext& pick(const std::vector<screentext>& texts, const std::string& words) {
         for (const screentext& t : texts)
@@ -167,26 +179,18 @@ TEST_F(TextPixels, BlackPromptIsInvisibleOnBlack) {
 // Whether the texts fit the fixed panels the screens lay under them, in the
 // shipped font: panels drawn alone over a key colour give the panel mask, each
 // text drawn alone on black gives its ink.
-class FitPixels : public ::testing::Test, public screenfixture {
+class FitPixels : public TextPixels {
 protected:
     static constexpr std::array<int, 3> key{255, 0, 255};  // no palette colour of the fixture
 
     void SetUp() override {
-        if (!testwindow::open(windowWidth, windowHeight)) GTEST_SKIP() << "no display to open a window on";
-        ASSERT_TRUE(testwindow::waitForSize(windowWidth, windowHeight));
-        testwindow::setUpScreen(windowWidth, windowHeight);
+        TextPixels::SetUp();
+        if (IsSkipped()) return;
         game.scoreClient.userName = "WWWWWWWW";
         menuView(0);
     }
 
-    void menuView(int screen) {
-        game.levelState = -1;
-        game.menuScreen = screen;
-        game.menuCursor = 0;
-        game.gameOverCounter = 60;
-        game.zoom = 320;
-        game.slideCounter = 0;
-    }
+    void menuView(int screen) { settleMenuView(game, screen); }
     void gameOverView(int rank) {
         game.levelState = 0;
         game.endResult = 0;
@@ -215,14 +219,6 @@ protected:
         graphics.batchRenderer.clearLayers();
         drawMenuPanels(game, graphics, trig, displayFor());
         graphics.batchRenderer.render();
-        frame f;
-        f.read();
-        return f;
-    }
-    frame textAlone(const screentext& item) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawScreenText(graphics, item);
         frame f;
         f.read();
         return f;
@@ -569,14 +565,7 @@ protected:
         if (const char* dir = std::getenv("ZV_SCREENSHOT_DIR")) f.writePpm(std::string(dir) + "/" + name + ".ppm");
         return f;
     }
-    void menuView(int screen) {
-        gameclass& game = appPtr->game;
-        game.levelState = -1;
-        game.menuScreen = screen;
-        game.menuCursor = 0;
-        game.gameOverCounter = 60;
-        game.zoom = 320;
-    }
+    void menuView(int screen) { settleMenuView(appPtr->game, screen); }
 };
 
 TEST_F(ScreenPixels, GameOverTextsLieOnTheirBoxes) {
