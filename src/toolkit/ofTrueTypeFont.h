@@ -13,6 +13,13 @@ public:
     static constexpr int firstChar = 32;   // the default character range: printable ASCII
     static constexpr int charCount = 95;
     static constexpr int defaultDpi = 96;
+    // Limits that keep a damaged font from exhausting memory: no glyph larger
+    // than a few times the pixel size on either side, and one atlas texture of
+    // at most atlasLimit pixels square (what any GL driver can hold).
+    static constexpr int glyphSizeFactor = 4;
+    static constexpr int atlasLimit = 4096;
+    static constexpr int maxSize = 2048;    // in points; no screen needs more
+    static constexpr int maxDpi = 2400;
 
     ofTrueTypeFont() = default;
     // The GL texture is not released here: at exit the context is already gone.
@@ -21,7 +28,9 @@ public:
     ofTrueTypeFont& operator=(const ofTrueTypeFont&) = delete;
 
     // Loads the file at a size in pixels (dpi 0 means the default 96). On failure
-    // logs why, and the font measures every text as empty and draws nothing.
+    // (no file, not a font, no glyphs at that size, glyphs or atlas past the
+    // limits above) logs one line saying why, and the font measures every text
+    // as empty and draws nothing.
     bool load(const std::string& path, int size, bool antialiased = true, bool fullCharacterSet = false,
               bool makeContours = false, float simplifyAmount = 0.3f, int dpi = 0);
     bool isLoaded() const { return loaded_; }
@@ -47,6 +56,10 @@ public:
         int atlasX = 0, atlasY = 0;    // position in the atlas
     };
     const Glyph* glyph(char c) const;
+    // Coverage 0..255 of one pixel of a glyph's bitmap (0 outside it), for tests.
+    int coverage(char c, int column, int row) const;
+    int getAtlasWidth() const { return atlasWidth_; }
+    int getAtlasHeight() const { return atlasHeight_; }
 
 private:
     float advanceOf(char c) const;

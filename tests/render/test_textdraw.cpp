@@ -38,6 +38,12 @@ struct textfixture {
         loadFontFrom(graphics, testFont());
     }
 
+    int inkBelowBaseline(const std::string& text, int font) const {
+        const ofRectangle box =
+            graphics.fonts[static_cast<std::size_t>(measuringFont(font))].getStringBoundingBox(text, 0, 0);
+        return static_cast<int>(box.y + box.height);
+    }
+
     int inkLeft(const std::string& text, int font) const {
         return static_cast<int>(graphics.fonts[static_cast<std::size_t>(measuringFont(font))]
                                     .getStringBoundingBox(text, 0, 0)
@@ -190,7 +196,9 @@ TEST_F(TextInk, TopLeftRightAndCentred) {
     drawTextFont(graphics, 0, 200, "VORTANE", 255, 255, 255, true, 2);
     const box centred = ink(0, 190, 768, 280);
     EXPECT_NEAR((centred.left + centred.right) / 2.0, 384.0, 3.0);
-    EXPECT_NEAR(centred.top, 204, 1);
+    // The larger fonts hang by the height of the text's whole box: round letters
+    // that dip below the baseline move the ink down by as much.
+    EXPECT_NEAR(centred.top, 204 + inkBelowBaseline("VORTANE", 2), 1);
 
     ofClear(0, 0, 0);
     drawTextFontRight(graphics, 709, 2, "100", 215, 215, 215, false, 1);

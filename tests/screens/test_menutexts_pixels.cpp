@@ -8,13 +8,16 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "app/zarvivort.h"
+#include "game/displaystate.h"
 #include "render/drawpass.h"
+#include "screens/panels.h"
 #include "render/glwindowsupport.h"
 #include "screens/menutexts.h"
 #include "screens/test_panels_support.h"
@@ -74,6 +77,16 @@ inkbox inkIn(const frame& f, int x0, int y0, int x1, int y1, int threshold = 80)
     return box;
 }
 
+// The menu view of a screen, settled: nothing slides.
+void settleMenuView(gameclass& game, int screen) {
+    game.levelState = -1;
+    game.menuScreen = screen;
+    game.menuCursor = 0;
+    game.gameOverCounter = 60;
+    game.zoom = 320;
+    game.slideCounter = 0;
+}
+
 class TextPixels : public ::testing::Test, public screenfixture {
 protected:
     void SetUp() override {
@@ -82,15 +95,17 @@ protected:
         testwindow::setUpScreen(windowWidth, windowHeight);
     }
 
-    // One text alone on black; returns the ink box of the whole window.
-    inkbox drawAlone(const screentext& item) {
+    // One text alone on black.
+    frame textAlone(const screentext& item) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         drawScreenText(graphics, item);
         frame f;
         f.read();
-        return inkIn(f, 0, 0, windowWidth, windowHeight);
+        return f;
     }
+    // The ink box of one text alone on black.
+    inkbox drawAlone(const screentext& item) { return inkIn(textAlone(item), 0, 0, windowWidth, windowHeight); }
 
     const screentext& pick(const std::vector<screentext>& texts, const std::string& words) {
         for (const screentext& t : texts)
@@ -161,6 +176,361 @@ TEST_F(TextPixels, BlackPromptIsInvisibleOnBlack) {
     EXPECT_TRUE(drawAlone(item).empty());
 }
 
+// Whether the texts fit the fixed panels the screens lay under them, in the
+// shipped font: panels drawn alone over a key colour give the panel mask, each
+// text drawn alone on black gives its ink.
+class FitPixels : public TextPixels {
+protected:
+    static constexpr std::array<int, 3> key{255, 0, 255};  // no palette colour of the fixture
+
+    void SetUp() override {
+        TextPixels::SetUp();
+        if (IsSkipped()) return;
+        game.scoreClient.userName = "WWWWWWWW";
+        menuView(0);
+    }
+
+    void menuView(int screen) { settleMenuView(game, screen); }
+    void gameOverView(int rank) {
+        game.levelState = 0;
+        game.endResult = 0;
+        game.gameOverCounter = 60;
+        game.zoom = 320;
+        game.slideCounter = 0;
+        game.rankIndex = rank;
+        game.runTime = 754;
+        game.bestTimes[0] = 1000;
+    }
+
+    // What the draw pass's display step did before the panels: the HUD shows its
+    // "LEVEL UP" box while the count runs.
+    displaychanges displayFor() const {
+        displaychanges display;
+        display.hudDrawn = choosePanelPage(game) == panelpage::hud;
+        display.levelUpBoxShown = display.hudDrawn && game.levelUpTimer > 0;
+        return display;
+    }
+
+    // The current screen's panels alone, over the key colour.
+    frame panelsAlone(int pulse = 0) {
+        trig.pulseCounter = pulse;
+        glClearColor(key[0] / 255.0f, key[1] / 255.0f, key[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        graphics.batchRenderer.clearLayers();
+        drawMenuPanels(game, graphics, trig, displayFor());
+        graphics.batchRenderer.render();
+        frame f;
+        f.read();
+        return f;
+    }
+    std::vector<screentext> screenTexts() const {
+        switch (chooseTextPage(game)) {
+            case textpage::menuScreen: return menuScreenTexts(game, graphics, trig);
+            case textpage::gameOver: return gameOverTexts(game, graphics, trig);
+            case textpage::levelComplete: return levelCompleteTexts(game, trig);
+            case textpage::stageSelect: return stageSelectTexts(game, graphics, trig);
+            case textpage::hud: return hudTexts(game);
+            case textpage::none: break;
+        }
+        return {};
+    }
+
+    // Which panel quad shows at each pixel: the quads of the current screen
+    // drawn again, each in a colour of its own (index + 1 in red and green,
+    // 0 where no panel is).
+    std::vector<int> panelIndexMap() {
+        graphics.batchRenderer.clearLayers();
+        drawMenuPanels(game, graphics, trig, displayFor());
+        const std::vector<batchquad> laid = quads();
+        ShapeBatchRender& batch = graphics.batchRenderer;
+        batch.clearLayers();
+        for (std::size_t k = 0; k < laid.size(); ++k) {
+            const int id = static_cast<int>(k) + 1;
+            const batchcolour c{id & 255, id >> 8, 200, 255};
+            const std::array<int, 8>& q = laid[k].corners;
+            auto point = [&](int n) {
+                return shapepoint{static_cast<float>(q[static_cast<std::size_t>(2 * n)]),
+                                  static_cast<float>(q[static_cast<std::size_t>(2 * n + 1)]), 0.0f};
+            };
+            batch.addTriangle(point(0), point(1), point(3), c, c, c, 0);
+            batch.addTriangle(point(1), point(2), point(3), c, c, c, 0);
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch.render();
+        frame f;
+        f.read();
+        std::vector<int> map(static_cast<std::size_t>(windowWidth * windowHeight), 0);
+        for (int y = 0; y < windowHeight; ++y)
+            for (int x = 0; x < windowWidth; ++x) {
+                const auto p = f.at(x, y);
+                if (p[2] == 200) map[static_cast<std::size_t>(y * windowWidth + x)] = p[0] + 256 * p[1];
+            }
+        return map;
+    }
+
+    // Every text of the current screen that stands on a panel but runs off it,
+    // onto the scene or onto another panel. A text's panel is the one under
+    // most of its ink.
+    std::vector<std::string> overflows(const std::string& screen) {
+        const std::vector<int> panels = panelIndexMap();
+        std::vector<std::string> found;
+        for (const screentext& item : screenTexts()) {
+            const frame ink = textAlone(item);
+            std::vector<int> inkOnPanel(1 + static_cast<std::size_t>(*std::max_element(panels.begin(), panels.end())));
+            int total = 0;
+            for (int y = 0; y < windowHeight; ++y)
+                for (int x = 0; x < windowWidth; ++x) {
+                    const auto p = ink.at(x, y);
+                    if (std::max({p[0], p[1], p[2]}) < 100) continue;
+                    ++inkOnPanel[static_cast<std::size_t>(panels[static_cast<std::size_t>(y * windowWidth + x)])];
+                    ++total;
+                }
+            if (total == 0 || inkOnPanel[0] == total) continue;  // unseen, or wholly on the scene
+            const auto own = std::max_element(inkOnPanel.begin() + 1, inkOnPanel.end());
+            const int off = total - *own;
+            if (off > 0)
+                found.push_back(screen + ": \"" + item.text + "\" has " + std::to_string(off) + " of " +
+                                std::to_string(total) + " ink pixels off its panel");
+        }
+        return found;
+    }
+
+    // Columns and rows a cursor frame (palette colour 6) covers.
+    inkbox cursorFrame(const frame& f) const {
+        const rgb c = shown(6);
+        inkbox box;
+        for (int y = 0; y < windowHeight; ++y)
+            for (int x = 0; x < windowWidth; ++x) {
+                if (f.at(x, y) != std::array<int, 3>{c.r, c.g, c.b}) continue;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        return box;
+    }
+};
+
+// The ink boxes of the 29 cells of the name entry's letter strip, "DEL  END"
+// split into its two words at the widest gap between inked columns.
+struct stripcell {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+class StripPixels : public FitPixels {
+protected:
+    std::vector<stripcell> cells;
+
+    void SetUp() override {
+        FitPixels::SetUp();
+        if (IsSkipped()) return;
+        menuView(9);
+        std::vector<screentext> strip;
+        addLetterStripTexts(strip);
+        for (const screentext& item : strip) {
+            const frame f = textAlone(item);
+            const inkbox all = inkIn(f, 0, 320, windowWidth, 400, 100);
+            ASSERT_FALSE(all.empty()) << item.text;
+            if (item.text != "DEL  END") {
+                cells.push_back({all.left, all.right, all.top, all.bottom});
+                continue;
+            }
+            int gapStart = -1, gapEnd = -1, run = -1;
+            for (int x = all.left; x <= all.right + 1; ++x) {
+                const bool inked = !inkIn(f, x, all.top, x + 1, all.bottom + 1, 100).empty();
+                if (!inked && run < 0) run = x;
+                if (inked && run >= 0) {
+                    if (x - run > gapEnd - gapStart) gapStart = run, gapEnd = x;
+                    run = -1;
+                }
+            }
+            ASSERT_GT(gapEnd, gapStart) << "no gap between DEL and END";
+            cells.push_back({all.left, gapStart - 1, all.top, all.bottom});
+            cells.push_back({gapEnd, all.right, all.top, all.bottom});
+        }
+        ASSERT_EQ(cells.size(), 29u);
+    }
+
+    // The cursor frame on cell c, small and large, holds the cell's word inside
+    // its two-unit bands and takes in nothing of the cells beside it.
+    void expectFrameHolds(int c, bool neighboursToo) {
+        for (int pulse : {0, 20}) {  // the small frame, then the large one
+            SCOPED_TRACE("cell " + std::to_string(c) + (pulse ? ", large frame" : ", small frame"));
+            game.letterCursor = c;
+            const inkbox frameBox = cursorFrame(panelsAlone(pulse));
+            ASSERT_FALSE(frameBox.empty());
+            const stripcell& w = cells[static_cast<std::size_t>(c)];
+            EXPECT_GE(w.left, frameBox.left + 2);
+            EXPECT_LE(w.right, frameBox.right - 2);
+            EXPECT_GE(w.top, frameBox.top + 2);
+            EXPECT_LE(w.bottom, frameBox.bottom - 2);
+            if (!neighboursToo) continue;
+            for (int other : {c - 1, c + 1}) {
+                if (other < 0 || other >= 29) continue;
+                const stripcell& n = cells[static_cast<std::size_t>(other)];
+                const bool apart = n.right < frameBox.left || n.left > frameBox.right || n.bottom < frameBox.top ||
+                                   n.top > frameBox.bottom;
+                EXPECT_TRUE(apart) << "the frame takes in part of cell " << other;
+            }
+        }
+    }
+};
+
+// The name entry is the first screen a new player sees: the blinking cursor
+// frame of each letter and of the blank holds its letter alone; the END frame
+// holds all of END.
+TEST_F(StripPixels, LetterFramesHoldTheirLetters) {
+    for (int c = 0; c <= 26; ++c) expectFrameHolds(c, true);
+    expectFrameHolds(28, false);
+}
+
+// Not met by the shipped font, nor by any other: "DEL  END" would need letters
+// half as wide again as the shipped font's to fill its two frames, and so wide a
+// font pushes the game-over rank icon, whose place follows the widths of the
+// top-right prompt and the level line, onto the LAST box (RankIconClearOfTheLastBox).
+// Run it with --gtest_also_run_disabled_tests to see how far DEL and END miss.
+TEST_F(StripPixels, DISABLED_DelAndEndFramesHoldTheirWords) {
+    expectFrameHolds(27, true);
+    expectFrameHolds(28, true);
+}
+
+// The rank icon of the game-over view turns with the camera; at no angle and for
+// no rank does it reach into the box behind "LAST".
+TEST_F(FitPixels, RankIconClearOfTheLastBox) {
+    for (int rank = 0; rank <= 5; ++rank) {
+        gameOverView(rank);
+        for (int angle = 0; angle < 360; angle += 15) {
+            SCOPED_TRACE("rank " + std::to_string(rank) + ", angle " + std::to_string(angle));
+            game.cameraAngle = angle;
+            const frame f = panelsAlone();
+            // The LAST box: drawBoxLeft(431, 157, 768, 192) leans 16 units left at its top.
+            const rgb icon = shown(7);
+            int inside = 0;
+            for (int y = 157; y < 192; ++y)
+                for (int x = 415 + (y - 157) * 16 / 35; x < windowWidth; ++x)
+                    inside += f.at(x, y) == std::array<int, 3>{icon.r, icon.g, icon.b};
+            EXPECT_EQ(inside, 0);
+        }
+    }
+}
+
+// No text of any screen runs over the edge of the box it stands on.
+TEST_F(FitPixels, NoTextRunsOverItsBox) {
+    std::vector<std::string> found;
+    auto check = [&](const std::string& screen) {
+        const std::vector<std::string> more = overflows(screen);
+        found.insert(found.end(), more.begin(), more.end());
+    };
+    for (int cursor = 0; cursor < 3; ++cursor) {
+        menuView(0);
+        game.menuCursor = cursor;
+        game.arcadeMode = cursor == 2;
+        check("title " + std::to_string(cursor));
+    }
+    game.arcadeMode = 0;
+    for (int page = 0; page < 2; ++page) {
+        menuView(1);
+        game.ringIndex = page;
+        check("credits " + std::to_string(page));
+    }
+    menuView(2);
+    check("delete warning");
+    for (int flipped = 0; flipped < 2; ++flipped)
+        for (int cursor = 0; cursor < 6; ++cursor) {
+            menuView(4);
+            game.menuCursor = cursor;
+            game.fullscreen = game.arcadeMode = flipped;
+            game.soundEnabled = game.vsyncSetting = 1 - flipped;
+            check("options " + std::to_string(cursor) + (flipped ? " flipped" : ""));
+        }
+    game.fullscreen = game.arcadeMode = 0;
+    game.soundEnabled = game.vsyncSetting = 1;
+    menuView(5);
+    check("leaderboard waiting");
+    menuView(7);
+    game.scoreClient.playerCount = 12;
+    for (int k = 0; k < 12; ++k) {
+        scoreentry& row = game.scoreClient.globalRows[static_cast<std::size_t>(k)];
+        row.name = "WWWWWWWW";
+        row.score = 599999;
+        row.rank = 100 + k;
+    }
+    check("leaderboard list");
+    menuView(9);
+    check("name entry");
+
+    for (int ring = 0; ring < 6; ++ring) {
+        game.levelState = -2;
+        game.gameOverCounter = 0;
+        game.zoom = 40;
+        game.ringIndex = ring;
+        game.unlockedHyper = {1, 1, 1};
+        check("stage select " + std::to_string(ring));
+    }
+    game.unlockedHyper = {0, 0, 0};
+    for (int ring : {1, 2, 3}) {
+        game.levelState = -2;
+        game.ringIndex = ring;
+        check("stage select locked " + std::to_string(ring));
+    }
+
+    game.levelState = 0;
+    game.gameOverCounter = 0;
+    game.zoom = 40;
+    game.tutorialActive = 1;
+    game.tutorialStep = 1;
+    check("tutorial");
+    game.tutorialActive = 0;
+    for (int rank = 0; rank <= 5; ++rank)
+        for (int seconds : {9, 59, 100, 999}) {
+            game.levelState = 0;
+            game.gameOverCounter = 0;
+            game.zoom = 40;
+            game.rankIndex = rank;
+            game.nextRankLabel = rank < 5 ? rank : 5;
+            game.runTime = seconds * 60 + 59;
+            game.previousThreshold = 0;
+            game.nextThreshold = 99999;
+            game.hyperMode = seconds == 100;
+            game.levelUpTimer = seconds == 59 && rank > 0 ? 50 : 0;  // only after a rank-up
+            game.newBestFlash = seconds == 999 ? 50 : 0;
+            check("hud rank " + std::to_string(rank) + " at " + std::to_string(seconds) + " s");
+        }
+    game.hyperMode = 0;
+    game.levelUpTimer = game.newBestFlash = 0;
+
+    for (int rank = 0; rank <= 6; ++rank) {
+        gameOverView(rank);
+        game.runTime = rank == 6 ? 59999 : 754;
+        game.bestTimes[0] = rank == 3 ? game.runTime : 59999;
+        check("game over rank " + std::to_string(rank));
+    }
+    gameOverView(2);
+    game.arcadeMode = 1;
+    game.arcadeFirstRow = 0;
+    for (int k = 0; k < 5; ++k) {
+        game.arcadeNames[static_cast<std::size_t>(k)] = "WWWWWWWW";
+        game.arcadeTimes[static_cast<std::size_t>(k)] = 59999;
+    }
+    for (int entry : {-1, 0, 4}) {
+        game.arcadeEntryRow = entry;
+        check("arcade game over, entry row " + std::to_string(entry));
+    }
+    game.arcadeMode = 0;
+    game.arcadeEntryRow = -1;
+    for (int result : {1, 2}) {
+        gameOverView(5);
+        game.endResult = result;
+        game.resultFrames = 60;
+        for (int hyper = 0; hyper < 2; ++hyper) {
+            game.hyperMode = hyper;
+            check("level complete " + std::to_string(result) + (hyper ? " hyper" : ""));
+        }
+    }
+    for (const std::string& line : found) ADD_FAILURE() << line;
+}
+
 // Whole displays through the draw pass with the application's hooks: the scene,
 // the panels flushed with it, then the texts on top.
 class ScreenPixels : public ::testing::Test {
@@ -195,14 +565,7 @@ protected:
         if (const char* dir = std::getenv("ZV_SCREENSHOT_DIR")) f.writePpm(std::string(dir) + "/" + name + ".ppm");
         return f;
     }
-    void menuView(int screen) {
-        gameclass& game = appPtr->game;
-        game.levelState = -1;
-        game.menuScreen = screen;
-        game.menuCursor = 0;
-        game.gameOverCounter = 60;
-        game.zoom = 320;
-    }
+    void menuView(int screen) { settleMenuView(appPtr->game, screen); }
 };
 
 TEST_F(ScreenPixels, GameOverTextsLieOnTheirBoxes) {
@@ -290,8 +653,11 @@ TEST_F(ScreenPixels, OtherScreensDraw) {
     EXPECT_TRUE(inkIn(f, 336, 110, 372, 130, 200).empty()) << "the gap between the columns";
 
     menuView(9);
+    game.letterCursor = 27;  // DEL
     f = display("nameentry");
     EXPECT_FALSE(inkIn(f, 30, 332, 50, 352, 150).empty()) << "the letter A on its strip";
+    const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
+    EXPECT_EQ(f.at(626, 370), (std::array<int, 3>{shown.red[6], shown.green[6], shown.blue[6]})) << "DEL frame";
 
     game.levelState = -2;
     game.gameOverCounter = 0;

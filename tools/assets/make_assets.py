@@ -5,7 +5,7 @@
     /usr/bin/python3 tools/assets/make_assets.py [--only music|sounds|font]
 
 Writes, below the repository root:
-  data/bumpitup.ttf and data/bumpitup-LICENSE.txt   (DejaVu Sans Bold, copied)
+  data/bumpitup.ttf and data/bumpitup-LICENSE.txt   (Sora Bold from fonts-sora, copied)
   data/music/music0.dat .. music5.dat               (Ogg Vorbis, synthesised here)
   data/sounds/<effect>.ogg                          (espeak-ng voices, synthesised effects)
   src/audio/pulsetables.cpp                         (the pulse tables, from the music)
@@ -33,8 +33,8 @@ import tracks  # noqa: E402
 from synth import SR  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
-FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-FONT_LICENCE = "/usr/share/doc/fonts-dejavu-core/copyright"
+FONT_SOURCE = "/usr/share/fonts/opentype/sora/Sora-Bold.otf"
+FONT_LICENCE = "/usr/share/doc/fonts-sora/copyright"
 MUSIC_QUALITY = "3"
 EFFECT_QUALITY = "4"
 
