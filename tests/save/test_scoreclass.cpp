@@ -121,8 +121,8 @@ TEST_F(ScoreAnswers, MissingOrOddAttributesTakeDefaults) {
                 "<player username=\"two\"><score score=\"5\"/><score score=\"9\"/></player>"
                 "<player username=\"deep\"><x><score score=\"7\"/></x></player>"
                 "<other username=\"skip\"/>"
-                "</scores><scores>" +
-                    playerXml("second", 1) + "</scores>");
+                "<list>" + playerXml("nested", 1) + "</list>"
+                "</scores>");
     ASSERT_EQ(client.playerCount, 5);
     EXPECT_EQ(client.globalRows[0].name, "PLAYER");
     EXPECT_EQ(client.globalRows[0].score, 42);

@@ -1,0 +1,20 @@
+#pragma once
+// The gate every XML text passes before TinyXML builds a tree from it. TinyXML
+// recurses once per element level and trusts its input to be well-formed UTF-8;
+// expat reads the text as a stream with its own heap stack and rejects what is
+// not, so it decides what TinyXML may see.
+#include <string>
+
+struct xmlcheckresult {
+    bool accepted = false;
+    std::string reason;  // why the text was refused, with the line; empty when accepted
+};
+
+// Accepts one well-formed XML document read as UTF-8, whatever encoding its
+// declaration names, nested at most `maxDepth` elements deep, and holding no
+// document type declaration and no processing instruction (the XML declaration
+// itself is allowed). TinyXML ends those two at the first '>', where expat does
+// not, so text hidden inside them could reach TinyXML as markup; our files and
+// the service's answers never hold them. A leading byte-order mark must already
+// be removed.
+xmlcheckresult checkXmlText(const std::string& text, int maxDepth);
