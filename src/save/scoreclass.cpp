@@ -119,25 +119,32 @@ void scoreclass::newResponse(ofxHttpResponse& response) {
 void scoreclass::processleaderboards() {
     logNotice("processleaderboards");
     std::lock_guard<std::mutex> lock(responseLock);
-    // Without a list the facility logs the missing element and nothing changes.
-    if (!responseDoc.pushTag("scores")) return;
-    playerCount = std::min(responseDoc.getNumTags("player"), maxRows);
+    // One walk over the rows: looking each row up by its index would pass every
+    // earlier sibling again, which a hostile answer can make take seconds.
+    const TiXmlElement* scores = responseDoc.document().FirstChildElement("scores");
+    if (!scores) {
+        ofLogModule(OF_LOG_WARNING, logModule, "answer holds no scores element");
+        return;
+    }
+    int rows = 0;
     ownRow = -1;
     friendOwnRow = -1;
-    for (int i = 0; i < playerCount; ++i) {
-        scoreentry& row = globalRows[static_cast<std::size_t>(i)];
-        const std::string name = responseDoc.getAttribute("player", "username", std::string("PLAYER"), i);
+    for (const TiXmlElement* player = scores->FirstChildElement("player"); player && rows < maxRows;
+         player = player->NextSiblingElement("player")) {
+        scoreentry& row = globalRows[static_cast<std::size_t>(rows)];
+        const char* receivedName = player->Attribute("username");
+        const std::string name = receivedName ? receivedName : "PLAYER";
         int score = 0;
-        if (responseDoc.pushTag("player", i)) {
-            score = responseDoc.getAttribute("score", "score", 0);
-            responseDoc.popTag();
+        if (const TiXmlElement* scoreElement = player->FirstChildElement("score")) {
+            if (const char* value = scoreElement->Attribute("score")) score = ofxXmlSettings::parseInt(value);
         }
-        if (name == userName) ownRow = i;
+        if (name == userName) ownRow = rows;
         row.name = boardName(name, shownNameLength);
         row.score = score;
-        row.rank = i + 1;
+        row.rank = rows + 1;
+        ++rows;
     }
-    responseDoc.popTag();
+    playerCount = rows;
     firstRowShown = std::max(ownRow - 10, 0);
 }
 

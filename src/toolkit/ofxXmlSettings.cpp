@@ -161,7 +161,7 @@ bool ofxXmlSettings::loadFromBuffer(const std::string& source) {
     const bool markFound = text.compare(0, byteOrderMarkLength, utf8ByteOrderMark) == 0;
     if (markFound) text.erase(0, byteOrderMarkLength);
 
-    const xmlcheckresult check = checkXmlText(text, maxNestingDepth);
+    const xmlcheckresult check = checkXmlText(text, maxNestingDepth, maxAttributesPerElement);
     if (!check.accepted) {
         loadError = check.reason;
         return false;
@@ -178,6 +178,8 @@ bool ofxXmlSettings::loadFromBuffer(const std::string& source) {
 }
 
 const std::string& ofxXmlSettings::getLoadError() const { return loadError; }
+
+const TiXmlDocument& ofxXmlSettings::document() const { return *doc; }
 
 std::string ofxXmlSettings::toString() const {
     // Exactly TinyXML's own file output after our byte-order mark: a loaded

@@ -19,6 +19,8 @@ public:
 
     // Deepest element nesting a document may have; deeper texts are refused.
     static constexpr int maxNestingDepth = 200;
+    // Most attributes one element may carry; more are refused.
+    static constexpr int maxAttributesPerElement = 256;
     // A save writes "<target><temporaryMarker><process id>" beside its target
     // and renames it over the target.
     static constexpr const char* temporaryMarker = ".tmp-";
@@ -36,8 +38,9 @@ public:
     bool saveFile(const std::string& path) const;
     // Clears the document and parses text held in memory. The text must be one
     // well-formed XML document read as UTF-8 (whatever its declaration says),
-    // nested at most maxNestingDepth deep, without a document type declaration
-    // or processing instruction; anything else is refused whole: the document
+    // nested at most maxNestingDepth deep, with at most maxAttributesPerElement
+    // attributes on an element, without a document type declaration or
+    // processing instruction; anything else is refused whole: the document
     // stays empty and false is returned. A byte-order mark is kept and written
     // back by toString and saveFile.
     bool loadFromBuffer(const std::string& text);
@@ -46,6 +49,8 @@ public:
     // The document as the file would hold it.
     std::string toString() const;
     void clear();
+    // The TinyXML tree, for readers that walk many elements in one pass.
+    const TiXmlDocument& document() const;
     // Exchanges the whole contents (tree, levels, byte-order mark) with another
     // document without copying the tree.
     void swap(ofxXmlSettings& other);

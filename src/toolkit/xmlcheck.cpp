@@ -11,6 +11,7 @@ namespace {
 struct checkstate {
     XML_Parser parser = nullptr;
     int maxDepth = 0;
+    int maxAttributes = 0;
     int depth = 0;
     std::string refusal;  // set by a handler that stopped the parser
 };
@@ -20,10 +21,19 @@ void refuse(checkstate& state, const std::string& why) {
     XML_StopParser(state.parser, XML_FALSE);
 }
 
-void XMLCALL onStartElement(void* data, const XML_Char*, const XML_Char**) {
+void XMLCALL onStartElement(void* data, const XML_Char*, const XML_Char** attributes) {
     checkstate& state = *static_cast<checkstate*>(data);
     if (++state.depth > state.maxDepth) {
         refuse(state, "elements nested deeper than " + std::to_string(state.maxDepth));
+        return;
+    }
+    // Expat lists names and values in turn, ended by a null pointer.
+    int count = 0;
+    for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
+        if (++count > state.maxAttributes) {
+            refuse(state, "more than " + std::to_string(state.maxAttributes) + " attributes on one element");
+            return;
+        }
     }
 }
 
@@ -39,7 +49,7 @@ void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
 
 }  // namespace
 
-xmlcheckresult checkXmlText(const std::string& text, int maxDepth) {
+xmlcheckresult checkXmlText(const std::string& text, int maxDepth, int maxAttributes) {
     xmlcheckresult result;
     // The encoding given here overrides whatever the declaration names.
     XML_Parser parser = XML_ParserCreate("UTF-8");
@@ -50,6 +60,7 @@ xmlcheckresult checkXmlText(const std::string& text, int maxDepth) {
     checkstate state;
     state.parser = parser;
     state.maxDepth = maxDepth;
+    state.maxAttributes = maxAttributes;
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, onStartElement, onEndElement);
     XML_SetProcessingInstructionHandler(parser, onProcessingInstruction);

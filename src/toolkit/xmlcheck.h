@@ -11,10 +11,12 @@ struct xmlcheckresult {
 };
 
 // Accepts one well-formed XML document read as UTF-8, whatever encoding its
-// declaration names, nested at most `maxDepth` elements deep, and holding no
-// document type declaration and no processing instruction (the XML declaration
-// itself is allowed). TinyXML ends those two at the first '>', where expat does
+// declaration names, nested at most `maxDepth` elements deep, with at most
+// `maxAttributes` attributes on any element (TinyXML checks each new attribute
+// against all earlier ones: a megabyte of them on one element takes minutes),
+// and holding no document type declaration and no processing instruction (the
+// XML declaration itself is allowed). TinyXML ends those two at the first '>', where expat does
 // not, so text hidden inside them could reach TinyXML as markup; our files and
 // the service's answers never hold them. A leading byte-order mark must already
 // be removed.
-xmlcheckresult checkXmlText(const std::string& text, int maxDepth);
+xmlcheckresult checkXmlText(const std::string& text, int maxDepth, int maxAttributes);
