@@ -39,10 +39,10 @@ public:
     // Clears the document and parses text held in memory. The text must be one
     // well-formed XML document read as UTF-8 (whatever its declaration says),
     // nested at most maxNestingDepth deep, with at most maxAttributesPerElement
-    // attributes on an element, without a document type declaration or
-    // processing instruction; anything else is refused whole: the document
-    // stays empty and false is returned. A byte-order mark is kept and written
-    // back by toString and saveFile.
+    // attributes on an element, and holding nothing TinyXML reads differently
+    // (toolkit/xmlcheck.h); anything else is refused whole: the document stays
+    // empty and false is returned. A byte-order mark is kept and written back
+    // by toString and saveFile.
     bool loadFromBuffer(const std::string& text);
     // Why the last load refused its text; empty after a successful load.
     const std::string& getLoadError() const;

@@ -21,10 +21,16 @@ void refuse(checkstate& state, const std::string& why) {
     XML_StopParser(state.parser, XML_FALSE);
 }
 
-void XMLCALL onStartElement(void* data, const XML_Char*, const XML_Char** attributes) {
+void XMLCALL onStartElement(void* data, const XML_Char* name, const XML_Char** attributes) {
     checkstate& state = *static_cast<checkstate*>(data);
     if (++state.depth > state.maxDepth) {
         refuse(state, "elements nested deeper than " + std::to_string(state.maxDepth));
+        return;
+    }
+    // TinyXML takes "<:" for something unknown that ends at the next '>', even
+    // inside a quoted value, and would write it back as a broken file.
+    if (name[0] == ':') {
+        refuse(state, "element name beginning with ':'");
         return;
     }
     // Expat lists names and values in turn, ended by a null pointer.

@@ -13,10 +13,11 @@ struct xmlcheckresult {
 // Accepts one well-formed XML document read as UTF-8, whatever encoding its
 // declaration names, nested at most `maxDepth` elements deep, with at most
 // `maxAttributes` attributes on any element (TinyXML checks each new attribute
-// against all earlier ones: a megabyte of them on one element takes minutes),
-// and holding no document type declaration and no processing instruction (the
-// XML declaration itself is allowed). TinyXML ends those two at the first '>', where expat does
-// not, so text hidden inside them could reach TinyXML as markup; our files and
-// the service's answers never hold them. A leading byte-order mark must already
-// be removed.
+// against all earlier ones: a megabyte of them on one element takes minutes).
+// Refused as well, since TinyXML reads them differently from expat (it ends
+// them at the first '>', even one inside a quoted value, so text hidden there
+// could reach it as markup): a document type declaration, a processing
+// instruction (the XML declaration itself is allowed) and an element whose
+// name begins with ':'. Our files and the service's answers hold none of
+// these. A leading byte-order mark must already be removed.
 xmlcheckresult checkXmlText(const std::string& text, int maxDepth, int maxAttributes);

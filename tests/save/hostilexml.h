@@ -42,6 +42,9 @@ inline std::vector<hostilexml> hostileXmlTexts() {
         {"an overlong form", "<S><n0>\xC0\xAF</n0></S>"},
         {"a surrogate", "<S><n0>\xED\xA0\x80</n0></S>"},
         {"a declared single-byte encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><S><n0>\xE9</n0></S>"},
+        // TinyXML reads "<:" as something unknown that ends at the first '>',
+        // and writes it back as a file that is not well-formed.
+        {"an element name beginning with a colon", "<S><n0>1</n0><:a x=\">\"/></S>"},
         {"a NUL byte", std::string("<S><n0>A\0B</n0></S>", 20)},
         {"two top-level elements", "<S><n0>1</n0></S><S><n0>2</n0></S>"},
         // TinyXML compares each attribute with all earlier ones: a megabyte of
