@@ -36,8 +36,9 @@ public:
     // file it leads to is replaced and the link stays. An existing file keeps
     // its permission bits. False on any failure.
     bool saveFile(const std::string& path) const;
-    // Clears the document and parses text held in memory. The text must be one
-    // well-formed XML document read as UTF-8 (whatever its declaration says),
+    // Clears the document and parses text held in memory. The text must be
+    // well-formed XML read as UTF-8 (whatever its declaration says; several
+    // top-level elements are allowed),
     // nested at most maxNestingDepth deep, with at most maxAttributesPerElement
     // attributes on an element, and holding nothing TinyXML reads differently
     // (toolkit/xmlcheck.h); anything else is refused whole: the document stays

@@ -12,7 +12,7 @@ struct checkstate {
     XML_Parser parser = nullptr;
     int maxDepth = 0;
     int maxAttributes = 0;
-    int depth = 0;
+    int depth = -1;  // the wrapping element is level 0
     std::string refusal;  // set by a handler that stopped the parser
 };
 
@@ -49,8 +49,29 @@ void XMLCALL onProcessingInstruction(void* data, const XML_Char*, const XML_Char
     refuse(*static_cast<checkstate*>(data), "processing instruction");
 }
 
-void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    refuse(*static_cast<checkstate*>(data), "document type declaration");
+// Where the XML declaration that opens the text ends; 0 when it has none.
+std::size_t declarationEnd(const std::string& text) {
+    if (text.compare(0, 5, "<?xml") != 0 || text.size() < 6) return 0;
+    const char after = text[5];
+    if (after != ' ' && after != '\t' && after != '\n' && after != '\r') return 0;  // a processing instruction
+    const std::size_t end = text.find("?>");
+    return end == std::string::npos ? 0 : end + 2;
+}
+
+// Hands expat one more piece of the input; expat takes lengths as int, so
+// larger pieces go in parts.
+bool feed(XML_Parser parser, const char* data, std::size_t size, bool last) {
+    constexpr std::size_t partBytes = std::size_t(1) << 30;
+    do {
+        const std::size_t part = std::min(partBytes, size);
+        const bool final = last && part == size;
+        if (XML_Parse(parser, data, static_cast<int>(part), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            return false;
+        }
+        data += part;
+        size -= part;
+    } while (size > 0);
+    return true;
 }
 
 }  // namespace
@@ -70,22 +91,17 @@ xmlcheckresult checkXmlText(const std::string& text, int maxDepth, int maxAttrib
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, onStartElement, onEndElement);
     XML_SetProcessingInstructionHandler(parser, onProcessingInstruction);
-    XML_SetStartDoctypeDeclHandler(parser, onDoctype);
 
-    // Expat takes its input length as an int: larger texts go in pieces.
-    constexpr std::size_t pieceBytes = std::size_t(1) << 30;
-    std::size_t offset = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const std::size_t piece = std::min(pieceBytes, text.size() - offset);
-        const bool last = offset + piece == text.size();
-        status = XML_Parse(parser, text.data() + offset, static_cast<int>(piece), last ? XML_TRUE : XML_FALSE);
-        offset += piece;
-    } while (status == XML_STATUS_OK && offset < text.size());
-
-    if (status == XML_STATUS_OK) {
-        result.accepted = true;
-    } else {
+    // TinyXML keeps several top-level elements, and a document gains one when
+    // a value is set under a tag it lacks; such files must load again. So expat
+    // reads the text inside a wrapping element, after the XML declaration. A
+    // document type declaration cannot stand there either.
+    const char* const open = "<w>";
+    const char* const close = "</w>";
+    const std::size_t split = declarationEnd(text);
+    result.accepted = feed(parser, text.data(), split, false) && feed(parser, open, 3, false) &&
+                      feed(parser, text.data() + split, text.size() - split, false) && feed(parser, close, 4, true);
+    if (!result.accepted) {
         const std::string what = !state.refusal.empty() ? state.refusal : XML_ErrorString(XML_GetErrorCode(parser));
         result.reason = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " + what;
     }

@@ -10,8 +10,9 @@ struct xmlcheckresult {
     std::string reason;  // why the text was refused, with the line; empty when accepted
 };
 
-// Accepts one well-formed XML document read as UTF-8, whatever encoding its
-// declaration names, nested at most `maxDepth` elements deep, with at most
+// Accepts XML text read as UTF-8, whatever encoding its declaration names,
+// that is well-formed save that it may hold several top-level elements (as
+// TinyXML does), nested at most `maxDepth` elements deep, with at most
 // `maxAttributes` attributes on any element (TinyXML checks each new attribute
 // against all earlier ones: a megabyte of them on one element takes minutes).
 // Refused as well, since TinyXML reads them differently from expat (it ends

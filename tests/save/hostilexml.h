@@ -46,7 +46,6 @@ inline std::vector<hostilexml> hostileXmlTexts() {
         // and writes it back as a file that is not well-formed.
         {"an element name beginning with a colon", "<S><n0>1</n0><:a x=\">\"/></S>"},
         {"a NUL byte", std::string("<S><n0>A\0B</n0></S>", 20)},
-        {"two top-level elements", "<S><n0>1</n0></S><S><n0>2</n0></S>"},
         // TinyXML compares each attribute with all earlier ones: a megabyte of
         // them on one element took minutes.
         {"too many attributes on one element", [] {

@@ -131,6 +131,21 @@ TEST(SaveFiles, MalformedOrTruncatedFilesAreReplacedByTheirDefaults) {
     }
 }
 
+TEST(SaveFiles, AFileUnderAnotherTagGainsItsOwnBesideItAndLoadsAgain) {
+    TempDataHome home;
+    { gameclass first; }
+    writeFileText(home.file("zarvort.dat"), "<OTHER><x>1</x></OTHER>");
+    {
+        gameclass game;
+        EXPECT_EQ(game.bestTimes[1], 0);
+        game.bestTimes[1] = 50;
+        saveRecords(game);
+    }
+    EXPECT_EQ(readFileText(home.file("zarvort.dat")).rfind("<OTHER>\n    <x>1</x>\n</OTHER>\n<VARIABLES>\n", 0), 0u);
+    gameclass again;
+    EXPECT_EQ(again.bestTimes[1], 50);
+}
+
 TEST(SaveFiles, HostileFilesAtStartAreReplacedByTheirDefaultsAndPlayGoesOn) {
     for (const hostilexml& hostile : hostileXmlTexts()) {
         TempDataHome home;

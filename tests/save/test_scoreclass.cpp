@@ -123,7 +123,8 @@ TEST_F(ScoreAnswers, MissingOrOddAttributesTakeDefaults) {
                 "<player username=\"deep\"><x><score score=\"7\"/></x></player>"
                 "<other username=\"skip\"/>"
                 "<list>" + playerXml("nested", 1) + "</list>"
-                "</scores>");
+                "</scores><scores>" +
+                    playerXml("second", 1) + "</scores>");
     ASSERT_EQ(client.playerCount, 5);
     EXPECT_EQ(client.globalRows[0].name, "PLAYER");
     EXPECT_EQ(client.globalRows[0].score, 42);
