@@ -223,21 +223,25 @@ TEST(SaveFiles, SavesKeepTheFileModeAndWriteThroughALink) {
     EXPECT_EQ(again.bestTimes[2], 777);
 }
 
+// In a child process: a save of large arcade names that the file size limit
+// ends with SIGXFSZ inside its write, leaving its temporary file behind.
+void saveScoresIntoTheFileSizeLimit() {
+    gameclass game;
+    for (std::string& name : game.arcadeNames) name = std::string(1000, 'Q');
+    struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    struct rlimit limit = {4000, 4000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    saveScores(game);
+    ::_exit(3);
+}
+
 TEST(SaveFiles, TemporariesOfKilledSavesAreRemovedAtStartAndNothingElse) {
     TempDataHome home;
     { gameclass first; }
     // A save killed by the file size limit in the middle of its write.
     const pid_t saver = ::fork();
-    if (saver == 0) {
-        gameclass game;
-        for (std::string& name : game.arcadeNames) name = std::string(1000, 'Q');
-        struct rlimit noCore = {0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        struct rlimit limit = {4000, 4000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        saveScores(game);
-        ::_exit(3);
-    }
+    if (saver == 0) saveScoresIntoTheFileSizeLimit();
     int status = 0;
     ::waitpid(saver, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
@@ -328,16 +332,7 @@ TEST(SaveFiles, AWriterKilledByTheFileSizeLimitMidWriteLeavesThePreviousFileWhol
     TempDataHome home;
     { gameclass first; }
     const std::string before = readFileText(home.file("scores.dat"));
-    const int status = inChild([&] {
-        gameclass game;
-        for (std::string& name : game.arcadeNames) name = std::string(1000, 'Q');
-        struct rlimit noCore = {0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        struct rlimit limit = {4000, 4000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        saveScores(game);  // SIGXFSZ ends the process inside the write
-        ::_exit(3);
-    });
+    const int status = inChild(saveScoresIntoTheFileSizeLimit);
     EXPECT_EQ(status, -SIGXFSZ);
     EXPECT_EQ(readFileText(home.file("scores.dat")), before);
     gameclass game;
