@@ -176,8 +176,8 @@ void loadScores(gameclass& game) {
     bool cut = false;
     for (int row = 0; row < arcadeRowCount; ++row) {
         const int k = row % arcadeRowsPerSlot;
-        game.arcadeNames[row] =
-            fittedName(doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k])), maxArcadeNameLength, cut);
+        const std::string stored = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
+        game.arcadeNames[row] = fittedName(stored, maxArcadeNameLength, cut);
         game.arcadeTimes[row] = doc.getValue(indexedKey("S:s", row), arcadeDefaultTimes[k]);
     }
     reportCutNames(cut, "arcade table name", maxArcadeNameLength);

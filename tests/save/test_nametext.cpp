@@ -23,7 +23,9 @@ TEST(NameText, CharacterLengthsFollowUtf8AndRefuseWhatIsNotACharacter) {
         {"\xE2\x82", 0},    {"\xF0\x9F\x98", 0},  // cut off at the end
         {"\xE2\x41\xAC", 0}, {"\xC3", 0},
     };
-    for (const lengthcase& c : cases) EXPECT_EQ(utf8CharacterLength(c.bytes, 0), c.length) << testing::PrintToString(c.bytes);
+    for (const lengthcase& c : cases) {
+        EXPECT_EQ(utf8CharacterLength(c.bytes, 0), c.length) << testing::PrintToString(c.bytes);
+    }
     EXPECT_EQ(utf8CharacterLength("A", 1), 0u);
 }
 

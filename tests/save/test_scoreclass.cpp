@@ -137,13 +137,13 @@ TEST_F(ScoreAnswers, MissingOrOddAttributesTakeDefaults) {
 
 TEST_F(ScoreAnswers, NamesKeepWholeCharactersAndLoseControlCharacters) {
     struct namecase {
-        const char* received;  // as it stands in the answer's attribute
-        const char* shown;
+        std::string received;  // as it stands in the answer's attribute
+        std::string shown;
     };
+    const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC";  // three characters, six bytes
     const namecase cases[] = {
         // Sixteen characters, not sixteen bytes: a cut never splits one.
-        {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4xyz",
-         "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xA4"},
+        {repeated(umlauts, 5) + "\xC3\xA4xyz", repeated(umlauts, 5) + "\xC3\xA4"},
         {"fifteen letters\xE2\x82\xAC!", "FIFTEEN LETTERS\xE2\x82\xAC"},
         {"smile\xF0\x9F\x98\x80", "SMILE\xF0\x9F\x98\x80"},
         // Line breaks, tabs and other controls would move the text: blanks.
