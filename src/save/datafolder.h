@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The per-user folder of the save files: $XDG_DATA_HOME/ZarviVortane, else
@@ -12,3 +13,10 @@ bool getDataFolder(std::string& folder);
 // The full path of one save file ("/settings.dat" and the like) in the data
 // folder; empty when the folder is unusable.
 std::string saveFilePath(const std::string& fileName);
+
+// Removes what saves killed between writing their temporary file and renaming
+// it left in the folder: regular files named "<name><marker><process id>" for
+// one of the given file names ("/settings.dat" and the like) whose process no
+// longer runs. Links and anything else are left alone. Returns how many were
+// removed.
+int removeStaleTemporaries(const std::string& folder, const char* const fileNames[], std::size_t fileCount);

@@ -1,16 +1,21 @@
 #include "save/savefiles.h"
 
+#include <iterator>
 #include <string>
 
 #include "game/gameclass.h"
 #include "save/datafolder.h"
+#include "save/nametext.h"
 #include "save/records.h"
+#include "screens/screenflow.h"
+#include "toolkit/ofLog.h"
 
 namespace {
 
 const char* const settingsFileName = "/settings.dat";
 const char* const recordsFileName = "/zarvort.dat";
 const char* const scoresFileName = "/scores.dat";
+const char* const saveFileNames[] = {settingsFileName, recordsFileName, scoresFileName};
 
 // The joypad keys in the order the settings file holds them, after the eight
 // other settings, with the binding each one stores and its default.
@@ -36,6 +41,22 @@ const int defaultUseJoypad = 1;
 const int defaultProfile = 0;
 
 std::string indexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
+
+// A name read from a file, kept to what its name entry can write: a name of
+// megabytes would otherwise be measured on every display. Whether any name
+// was cut is told once per file read.
+std::string fittedName(const std::string& stored, int maxBytes, bool& cut) {
+    if (stored.size() <= static_cast<std::size_t>(maxBytes)) return stored;
+    cut = true;
+    return cutToWholeCharacters(stored, static_cast<std::size_t>(maxBytes));
+}
+
+void reportCutNames(bool cut, const char* what, int maxBytes) {
+    if (cut) {
+        ofLog(OF_LOG_WARNING, std::string(what) + " longer than " + std::to_string(maxBytes) +
+                                  " bytes in the save file; only the start is used");
+    }
+}
 
 bool loadDoc(ofxXmlSettings& doc, const char* fileName) {
     const std::string path = saveFilePath(fileName);
@@ -111,7 +132,10 @@ void readSettings(gameclass& game) {
     game.vsyncSetting = doc.getValue("SETTINGS:vsync", defaultVsync);
     game.vcrashGuard = doc.getValue("SETTINGS:vcrash", defaultVcrash);
     game.arcadeMode = doc.getValue("SETTINGS:arcademode", defaultArcadeMode) == 1 ? 1 : 0;
-    game.scoreClient.userName = doc.getValue("SETTINGS:username", std::string(defaultUserName));
+    bool cut = false;
+    game.scoreClient.userName =
+        fittedName(doc.getValue("SETTINGS:username", std::string(defaultUserName)), maxUserNameLength, cut);
+    reportCutNames(cut, "user name", maxUserNameLength);
     game.useJoypad = doc.getValue("SETTINGS:usejoypad", defaultUseJoypad) != 0 ? 1 : 0;
     game.joypadProfile = doc.getValue("SETTINGS:profile", defaultProfile);
     for (const joypadKey& entry : joypadKeys) {
@@ -149,15 +173,21 @@ void saveScores(gameclass& game) {
 
 void loadScores(gameclass& game) {
     const ofxXmlSettings& doc = game.scoresDoc;
+    bool cut = false;
     for (int row = 0; row < arcadeRowCount; ++row) {
         const int k = row % arcadeRowsPerSlot;
-        game.arcadeNames[row] = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
+        const std::string stored = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
+        game.arcadeNames[row] = fittedName(stored, maxArcadeNameLength, cut);
         game.arcadeTimes[row] = doc.getValue(indexedKey("S:s", row), arcadeDefaultTimes[k]);
     }
+    reportCutNames(cut, "arcade table name", maxArcadeNameLength);
     for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = doc.getValue(indexedKey("S:b", s), 0);
 }
 
 void loadSaveFilesAtStartup(gameclass& game) {
+    std::string folder;
+    if (getDataFolder(folder)) removeStaleTemporaries(folder, saveFileNames, std::size(saveFileNames));
+
     if (!loadRecordsFile(game)) {
         writeRecordsKeys(game.recordsDoc, {}, {}, {}, 0);
         saveRecordsFile(game);

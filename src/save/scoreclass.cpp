@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "save/nametext.h"
 #include "toolkit/ofLog.h"
-#include "toolkit/ofUtils.h"
 
 #ifndef ZV_LEADERBOARD_URL
 #define ZV_LEADERBOARD_URL ""
@@ -23,78 +23,10 @@ const char* const logModule = "scoreid";
 const char* const bestScoresPath = "/api/getBestScores";
 const char* const createScorePath = "/api/createScore";
 
-// Deeper nesting than any answer of the service needs. The XML parser recurses
-// once per level, so a hostile answer nested a million deep would overflow the
-// worker's stack: such answers are refused before parsing.
-constexpr int maxAnswerDepth = 64;
+// Characters of a received name that the list shows.
 constexpr std::size_t shownNameLength = 16;
 
 void logNotice(const std::string& message) { ofLogModule(OF_LOG_NOTICE, logModule, message); }
-
-// Highest element nesting of an XML text, counted without parsing it. Comments,
-// CDATA, declarations and quoted attribute values are skipped, so what they
-// contain never hides a level.
-int nestingDepth(const std::string& text) {
-    int depth = 0;
-    int deepest = 0;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    auto skipPast = [&text, &i](const char* terminator) {
-        const std::size_t end = text.find(terminator, i);
-        i = (end == std::string::npos) ? text.size() : end + std::char_traits<char>::length(terminator);
-    };
-    while (i < n) {
-        if (text[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (text.compare(i, 4, "<!--") == 0) {
-            i += 4;
-            skipPast("-->");
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i += 9;
-            skipPast("]]>");
-        } else if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) {
-            i += 2;
-            skipPast(">");
-        } else if (text.compare(i, 2, "</") == 0) {
-            i += 2;
-            skipPast(">");
-            depth = std::max(depth - 1, 0);
-        } else {
-            // An opening tag: find its end outside quoted attribute values.
-            ++i;
-            char quote = 0;
-            bool selfClosing = false;
-            while (i < n) {
-                const char c = text[i];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    selfClosing = text[i - 1] == '/';
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-            if (!selfClosing) deepest = std::max(deepest, ++depth);
-        }
-    }
-    return deepest;
-}
-
-// The name as the list shows it: ASCII upper case, at most 16 characters, with
-// the characters the font uses for markup turned into blanks.
-std::string shownName(const std::string& received) {
-    std::string name = received.substr(0, shownNameLength);
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '|' || c == '[' || c == ']') c = ' ';
-    }
-    return name;
-}
 
 }  // namespace
 
@@ -169,25 +101,17 @@ void scoreclass::reportAchievement(int n) { logNotice("reportAchievement: " + st
 
 void scoreclass::newResponse(ofxHttpResponse& response) {
     logNotice("newResponse");
-    // Parse before taking the lock so the main thread never waits on the parser.
-    TiXmlDocument parsed;
+    // Parsed before the lock is taken, so the main thread never waits on the
+    // parser. An answer the XML facility refuses (not well-formed, nested too
+    // deep, ...) leaves the document empty: it is no list.
+    ofxXmlSettings parsed;
     const std::string& body = response.responseBody;
-    if (!body.empty()) {
-        if (nestingDepth(body) > maxAnswerDepth) {
-            ofLogModule(OF_LOG_WARNING, logModule, "answer nested too deeply; ignored");
-        } else {
-            parsed.Parse(body.c_str());
-            if (parsed.Error()) {
-                // A partial tree of a broken answer is not a list: drop it.
-                ofLogModule(OF_LOG_WARNING, logModule,
-                            std::string("answer is not well-formed XML: ") + parsed.ErrorDesc());
-                parsed.Clear();
-            }
-        }
+    if (!body.empty() && !parsed.loadFromBuffer(body)) {
+        ofLogModule(OF_LOG_WARNING, logModule, "answer refused: " + parsed.getLoadError());
     }
     std::lock_guard<std::mutex> lock(responseLock);
     responseBody = body;
-    responseDoc = parsed;
+    responseDoc.swap(parsed);
     responseArrived = 1;
     if (requestState == stateRequested) requestState = stateAnswered;
 }
@@ -195,7 +119,9 @@ void scoreclass::newResponse(ofxHttpResponse& response) {
 void scoreclass::processleaderboards() {
     logNotice("processleaderboards");
     std::lock_guard<std::mutex> lock(responseLock);
-    const TiXmlElement* scores = responseDoc.FirstChildElement("scores");
+    // One walk over the rows: looking each row up by its index would pass every
+    // earlier sibling again, which a hostile answer can make take seconds.
+    const TiXmlElement* scores = responseDoc.document().FirstChildElement("scores");
     if (!scores) {
         ofLogModule(OF_LOG_WARNING, logModule, "answer holds no scores element");
         return;
@@ -210,10 +136,10 @@ void scoreclass::processleaderboards() {
         const std::string name = receivedName ? receivedName : "PLAYER";
         int score = 0;
         if (const TiXmlElement* scoreElement = player->FirstChildElement("score")) {
-            if (const char* value = scoreElement->Attribute("score")) score = ofToInt(value);
+            if (const char* value = scoreElement->Attribute("score")) score = ofxXmlSettings::parseInt(value);
         }
         if (name == userName) ownRow = rows;
-        row.name = shownName(name);
+        row.name = boardName(name, shownNameLength);
         row.score = score;
         row.rank = rows + 1;
         ++rows;

@@ -7,9 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include <tinyxml.h>
-
 #include "toolkit/ofxHttpUtils.h"
+#include "toolkit/ofxXmlSettings.h"
 
 // One leaderboard row.
 struct scoreentry {
@@ -72,7 +71,7 @@ public:
     int friendOwnRow = 1;
     int ownRow = 1;        // row whose name equals userName; -1 when none
     int firstRowShown = 0; // ownRow - 10, at least 0
-    TiXmlDocument responseDoc;  // the last answer, parsed (guarded by responseLock)
+    ofxXmlSettings responseDoc; // the last answer, parsed (guarded by responseLock)
     std::string responseBody;   // the last answer's body (guarded by responseLock)
     ofxHttpForm leaderboardForm;
     int responseArrived = 0;    // guarded by responseLock

@@ -1,6 +1,7 @@
 #include "toolkit/ofxXmlSettings.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +12,15 @@
 
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"
+#include "toolkit/xmlcheck.h"
 
 namespace {
 
-// TinyXML recurses once per nesting level while parsing and freeing; a file
-// nested deeper than any document we write is refused before it can exhaust
-// the stack.
-constexpr int maxNestingDepth = 200;
+const char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t byteOrderMarkLength = sizeof utf8ByteOrderMark - 1;
+
+// Symbolic links followed at most while saving, as the system allows.
+constexpr int maxLinkHops = 40;
 
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;
@@ -46,25 +49,6 @@ int countChildElements(TiXmlNode* parent, const std::string& name) {
         ++count;
     }
     return count;
-}
-
-// A rough upper bound of the element nesting of XML text: comments,
-// declarations and self-closing tags are skipped.
-bool nestingWithinLimit(const std::string& text) {
-    int depth = 0;
-    size_t i = 0;
-    while ((i = text.find('<', i)) != std::string::npos) {
-        size_t close = text.find('>', i);
-        if (close == std::string::npos) break;
-        char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == '/') {
-            if (depth > 0) --depth;
-        } else if (next != '!' && next != '?' && text[close - 1] != '/') {
-            if (++depth > maxNestingDepth) return false;
-        }
-        i = close + 1;
-    }
-    return true;
 }
 
 bool readWholeFile(const std::string& path, std::string& text) {
@@ -100,9 +84,33 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The file a save to `path` replaces: the path itself, or where its chain of
+// symbolic links ends (a relative link is taken from the folder holding it).
+bool followLinks(const std::string& path, std::string& target) {
+    std::string current = path;
+    for (int hop = 0; hop <= maxLinkHops; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::vector<char> buffer(static_cast<size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1);
+        const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (length < 0) return false;
+        if (static_cast<size_t>(length) >= buffer.size()) {
+            errno = ENAMETOOLONG;  // the link changed while it was read
+            return false;
+        }
+        const std::string link(buffer.data(), static_cast<size_t>(length));
+        current = !link.empty() && link.front() == '/' ? link : folderOf(current) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 }  // namespace
 
-ofxXmlSettings::ofxXmlSettings() {
+ofxXmlSettings::ofxXmlSettings() : doc(new TiXmlDocument) {
     // Strings must read back exactly as stored. The setting is global to
     // TinyXML, so it is made once, by the first document, before any worker
     // thread can be parsing.
@@ -111,8 +119,16 @@ ofxXmlSettings::ofxXmlSettings() {
 }
 
 void ofxXmlSettings::clear() {
-    doc.Clear();
+    doc->Clear();
     levels.clear();
+    byteOrderMark = false;
+}
+
+void ofxXmlSettings::swap(ofxXmlSettings& other) {
+    std::swap(doc, other.doc);
+    std::swap(levels, other.levels);
+    std::swap(byteOrderMark, other.byteOrderMark);
+    std::swap(loadError, other.loadError);
 }
 
 bool ofxXmlSettings::loadFile(const std::string& path) {
@@ -120,7 +136,7 @@ bool ofxXmlSettings::loadFile(const std::string& path) {
     std::string text;
     if (!readWholeFile(path, text)) return false;  // the document keeps what it held
     if (!loadFromBuffer(text)) {
-        ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " is not a readable XML document");
+        ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " is not a readable XML document (" + loadError + ")");
         return false;
     }
     return true;
@@ -128,6 +144,7 @@ bool ofxXmlSettings::loadFile(const std::string& path) {
 
 bool ofxXmlSettings::loadFromBuffer(const std::string& source) {
     clear();
+    loadError.clear();
     // Line ends are normalised as a file load would.
     std::string text;
     text.reserve(source.size());
@@ -139,45 +156,75 @@ bool ofxXmlSettings::loadFromBuffer(const std::string& source) {
             text += source[i];
         }
     }
-    if (text.find('\0') != std::string::npos || !nestingWithinLimit(text)) return false;
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-    if (doc.Error() || doc.RootElement() == nullptr) {
+    // The mark is ours to keep: TinyXML would only remember it when left to
+    // guess the encoding, which a declaration could then change.
+    const bool markFound = text.compare(0, byteOrderMarkLength, utf8ByteOrderMark) == 0;
+    if (markFound) text.erase(0, byteOrderMarkLength);
+
+    const xmlcheckresult check = checkXmlText(text, maxNestingDepth, maxAttributesPerElement);
+    if (!check.accepted) {
+        loadError = check.reason;
+        return false;
+    }
+    doc->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (doc->Error() || doc->RootElement() == nullptr) {
         // Never keep a half-read tree.
+        loadError = doc->Error() ? doc->ErrorDesc() : "no element";
         clear();
         return false;
     }
+    byteOrderMark = markFound;
     return true;
 }
 
+const std::string& ofxXmlSettings::getLoadError() const { return loadError; }
+
+const TiXmlDocument& ofxXmlSettings::document() const { return *doc; }
+
 std::string ofxXmlSettings::toString() const {
-    // Exactly TinyXML's own file output: the byte-order mark and declaration of
-    // a loaded file are written back, elements one per line, four-space indents.
+    // Exactly TinyXML's own file output after our byte-order mark: a loaded
+    // declaration is written back, elements one per line, four-space indents.
     char* buffer = nullptr;
     size_t size = 0;
     FILE* stream = ::open_memstream(&buffer, &size);
     if (stream == nullptr) return std::string();
-    doc.SaveFile(stream);
+    doc->SaveFile(stream);
     std::fclose(stream);
-    std::string text(buffer, size);
+    std::string text = byteOrderMark ? utf8ByteOrderMark : "";
+    text.append(buffer, size);
     std::free(buffer);
     return text;
 }
 
 bool ofxXmlSettings::saveFile(const std::string& path) const {
     const std::string text = toString();
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string target;
+    if (!followLinks(path, target)) {
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    // An existing file keeps its permission bits; the temporary is created
+    // with them, so it is never more open than the file it replaces.
+    struct stat existing {};
+    const bool keepMode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = keepMode ? (existing.st_mode & 07777) : 0666;
+    const std::string temporary = target + temporaryMarker + std::to_string(::getpid());
+    ::unlink(temporary.c_str());  // one left by an earlier process with our id
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd < 0) {
         ofLog(OF_LOG_ERROR, "ofxXmlSettings: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
+    // The umask took bits away from the mode asked for; a file system without
+    // permission bits refuses, which costs nothing.
+    if (keepMode) (void)::fchmod(fd, mode);
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
     int savedErrno = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         savedErrno = errno;
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
     }
@@ -188,7 +235,7 @@ bool ofxXmlSettings::saveFile(const std::string& path) const {
         return false;
     }
     // Make the rename itself durable.
-    int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -197,7 +244,7 @@ bool ofxXmlSettings::saveFile(const std::string& path) const {
 }
 
 TiXmlNode* ofxXmlSettings::currentLevel() const {
-    if (levels.empty()) return &doc;
+    if (levels.empty()) return doc.get();
     return levels.back();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,44 @@ public:
     ofxXmlSettings(const ofxXmlSettings&) = delete;
     ofxXmlSettings& operator=(const ofxXmlSettings&) = delete;
 
-    // Clears the document, then parses the file. On failure (missing file,
-    // unreadable, not well-formed, truncated) the document is left empty and
-    // false is returned. The current level returns to the document itself.
+    // Deepest element nesting a document may have; deeper texts are refused.
+    static constexpr int maxNestingDepth = 200;
+    // Most attributes one element may carry; more are refused.
+    static constexpr int maxAttributesPerElement = 256;
+    // A save writes "<target><temporaryMarker><process id>" beside its target
+    // and renames it over the target.
+    static constexpr const char* temporaryMarker = ".tmp-";
+
+    // Parses the file. A file that cannot be opened or read leaves the document
+    // as it was and returns false. Otherwise the document is cleared first, and
+    // a file that is refused (see loadFromBuffer) leaves it empty and returns
+    // false. The current level returns to the document itself either way.
     bool loadFile(const std::string& path);
-    // Replaces the file as a whole: the text goes to a temporary file in the
-    // same folder, is flushed to disk and then renamed over the old file, so a
-    // failed save leaves the previous file as it was. False on any failure.
+    // Replaces the file as a whole: the text goes to a temporary file beside it,
+    // is flushed to disk and then renamed over the old file, so a failed save
+    // leaves the previous file as it was. A symbolic link is saved through: the
+    // file it leads to is replaced and the link stays. An existing file keeps
+    // its permission bits. False on any failure.
     bool saveFile(const std::string& path) const;
-    // Parses text held in memory (same rules as loadFile).
+    // Clears the document and parses text held in memory. The text must be
+    // well-formed XML read as UTF-8 (whatever its declaration says; several
+    // top-level elements are allowed),
+    // nested at most maxNestingDepth deep, with at most maxAttributesPerElement
+    // attributes on an element, and holding nothing TinyXML reads differently
+    // (toolkit/xmlcheck.h); anything else is refused whole: the document stays
+    // empty and false is returned. A byte-order mark is kept and written back
+    // by toString and saveFile.
     bool loadFromBuffer(const std::string& text);
+    // Why the last load refused its text; empty after a successful load.
+    const std::string& getLoadError() const;
     // The document as the file would hold it.
     std::string toString() const;
     void clear();
+    // The TinyXML tree, for readers that walk many elements in one pass.
+    const TiXmlDocument& document() const;
+    // Exchanges the whole contents (tree, levels, byte-order mark) with another
+    // document without copying the tree.
+    void swap(ofxXmlSettings& other);
 
     // Values. A missing element, or one whose first child is not text, gives
     // the default. Integers read the decimal number at the start of the text
@@ -84,6 +110,8 @@ private:
     const char* elementText(const std::string& path, int which) const;
     int writeText(const std::string& path, const std::string& text, int which);
 
-    mutable TiXmlDocument doc;
+    std::unique_ptr<TiXmlDocument> doc;
     std::vector<TiXmlNode*> levels;  // pushed levels, innermost last
+    bool byteOrderMark = false;      // the loaded text began with one
+    std::string loadError;
 };

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <dirent.h>
 #include <ftw.h>
 #include <unistd.h>
 
@@ -66,3 +68,24 @@ inline void writeFileText(const std::string& path, const std::string& text) {
 }
 
 inline bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// The names in a folder, without "." and "..".
+inline std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(listing);
+    }
+    return names;
+}
+
+// Whether a save's temporary file ("<file>.tmp-<pid>") lies in the folder.
+inline bool holdsTemporaryFiles(const std::string& folder) {
+    for (const std::string& name : folderEntries(folder)) {
+        if (name.find(".tmp-") != std::string::npos) return true;
+    }
+    return false;
+}

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/gameclass.h"
 #include "save/datafolder.h"
+#include "save/hostilexml.h"
 #include "save/records.h"
 #include "save/savefiles.h"
 #include "save/savetestsupport.h"
@@ -114,7 +116,9 @@ TEST(SaveFiles, ArcadeSettingAtStartSetsTheRecordsAsideWithoutSaving) {
 
 TEST(SaveFiles, MalformedOrTruncatedFilesAreReplacedByTheirDefaults) {
     const std::string broken[] = {"<VARIABLES><besttime0>900</besttime0><besttime1>8",  // truncated
-                                  "garbage", "", "<VARIABLES><besttime0>900</besttime0></OTHER>"};
+                                  "garbage", "", "<VARIABLES><besttime0>900</besttime0></OTHER>",
+                                  // the mark of a broken file is not carried into its defaults
+                                  "\xEF\xBB\xBF<VARIABLES><besttime0>900</besttime0>"};
     for (const std::string& text : broken) {
         TempDataHome home;
         { gameclass first; }
@@ -125,6 +129,169 @@ TEST(SaveFiles, MalformedOrTruncatedFilesAreReplacedByTheirDefaults) {
         EXPECT_EQ(readFileText(home.file("zarvort.dat")), golden("zarvort.dat")) << text;
         EXPECT_EQ(readFileText(home.file("scores.dat")), golden("scores.dat")) << text;
     }
+}
+
+TEST(SaveFiles, AFileUnderAnotherTagGainsItsOwnBesideItAndLoadsAgain) {
+    TempDataHome home;
+    { gameclass first; }
+    writeFileText(home.file("zarvort.dat"), "<OTHER><x>1</x></OTHER>");
+    {
+        gameclass game;
+        EXPECT_EQ(game.bestTimes[1], 0);
+        game.bestTimes[1] = 50;
+        saveRecords(game);
+    }
+    EXPECT_EQ(readFileText(home.file("zarvort.dat")).rfind("<OTHER>\n    <x>1</x>\n</OTHER>\n<VARIABLES>\n", 0), 0u);
+    gameclass again;
+    EXPECT_EQ(again.bestTimes[1], 50);
+}
+
+TEST(SaveFiles, HostileFilesAtStartAreReplacedByTheirDefaultsAndPlayGoesOn) {
+    for (const hostilexml& hostile : hostileXmlTexts()) {
+        TempDataHome home;
+        { gameclass first; }
+        for (const char* name : saveFileNames) writeFileText(home.file(name), hostile.text);
+        gameclass game;
+        EXPECT_EQ(game.menuScreen, 9) << hostile.what;
+        EXPECT_EQ(game.scoreClient.userName, "PLAYER") << hostile.what;
+        for (const char* name : saveFileNames) {
+            EXPECT_EQ(readFileText(home.file(name)), golden(name)) << hostile.what << ": " << name;
+        }
+    }
+}
+
+TEST(SaveFiles, StoredNamesAreReadUpToWhatTheirNameEntriesWrite) {
+    TempDataHome home;
+    { gameclass first; }
+    const std::string umlaut = "\xC3\x84";  // two bytes, one character
+    writeFileText(home.file("settings.dat"),
+                  "<SETTINGS><username>" + std::string(10 * 1024 * 1024, 'N') + "</username></SETTINGS>");
+    writeFileText(home.file("scores.dat"), "<S><n0>" + std::string(10 * 1024 * 1024, 'Q') + "</n0><n1>" +
+                                               repeated(umlaut, 6) + "</n1><n2>SHORT</n2></S>");
+    testing::internal::CaptureStdout();
+    {
+        gameclass game;
+        EXPECT_EQ(game.scoreClient.userName, std::string(15, 'N'));
+        EXPECT_EQ(game.arcadeNames[0], std::string(10, 'Q'));
+        EXPECT_EQ(game.arcadeNames[1], repeated(umlaut, 5));  // never half a character
+        EXPECT_EQ(game.arcadeNames[2], "SHORT");
+        saveSettings(game);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("user name longer than 15 bytes"), std::string::npos) << log;
+    EXPECT_NE(log.find("arcade table name longer than 10 bytes"), std::string::npos) << log;
+    EXPECT_EQ(log.find("user name longer"), log.rfind("user name longer")) << "logged once";
+    EXPECT_EQ(log.find("arcade table name longer"), log.rfind("arcade table name longer")) << "logged once";
+    EXPECT_NE(readFileText(home.file("settings.dat")).find("<username>" + std::string(15, 'N') + "</username>"),
+              std::string::npos);
+
+    writeFileText(home.file("settings.dat"), "<SETTINGS><username>" + repeated(umlaut, 8) + "</username></SETTINGS>");
+    gameclass game;
+    EXPECT_EQ(game.scoreClient.userName, repeated(umlaut, 7));
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST(SaveFiles, SavesKeepTheFileModeAndWriteThroughALink) {
+    TempDataHome home;
+    { gameclass first; }
+    ASSERT_EQ(::chmod(home.file("settings.dat").c_str(), 0600), 0);
+    // The records live in another folder, reached through a link.
+    const std::string synced = home.root + "/synced";
+    ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+    ASSERT_EQ(::rename(home.file("zarvort.dat").c_str(), (synced + "/records.xml").c_str()), 0);
+    ASSERT_EQ(::symlink("../synced/records.xml", home.file("zarvort.dat").c_str()), 0);
+    {
+        gameclass game;
+        game.scoreClient.userName = "ANN";
+        saveSettings(game);
+        game.bestTimes[2] = 777;
+        saveRecords(game);
+    }
+    EXPECT_EQ(modeOf(home.file("settings.dat")), 0600u);
+    struct stat link {};
+    ASSERT_EQ(::lstat(home.file("zarvort.dat").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_NE(readFileText(synced + "/records.xml").find("<besttime2>777</besttime2>"), std::string::npos);
+    EXPECT_FALSE(holdsTemporaryFiles(home.folder()));
+    EXPECT_FALSE(holdsTemporaryFiles(synced));
+    gameclass again;
+    EXPECT_EQ(again.scoreClient.userName, "ANN");
+    EXPECT_EQ(again.bestTimes[2], 777);
+}
+
+// In a child process: a save of large arcade names that the file size limit
+// ends with SIGXFSZ inside its write, leaving its temporary file behind.
+void saveScoresIntoTheFileSizeLimit() {
+    gameclass game;
+    for (std::string& name : game.arcadeNames) name = std::string(1000, 'Q');
+    struct rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    struct rlimit limit = {4000, 4000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    saveScores(game);
+    ::_exit(3);
+}
+
+TEST(SaveFiles, TemporariesOfKilledSavesAreRemovedAtStartAndNothingElse) {
+    TempDataHome home;
+    { gameclass first; }
+    // A save killed by the file size limit in the middle of its write.
+    const pid_t saver = ::fork();
+    if (saver == 0) saveScoresIntoTheFileSizeLimit();
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    const std::string killedSave = "scores.dat.tmp-" + std::to_string(saver);
+    ASSERT_TRUE(fileExists(home.file(killedSave)));
+
+    // Another process that has ended, and one that still runs.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, &status, 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string dead = std::to_string(saver);
+    const std::string otherDead = std::to_string(ended);
+    const std::string removed[] = {killedSave, "settings.dat.tmp-" + dead, "zarvort.dat.tmp-" + otherDead};
+    const std::string kept[] = {
+        "settings.dat.tmp-" + std::to_string(running),  // its save may still finish
+        "notes.dat.tmp-" + dead,                         // not one of our files
+        "settings.dat.tmp-0" + dead, "settings.dat.tmp-" + dead + "x", "settings.dat.tmp-",
+    };
+    for (const std::string& name : removed) {
+        if (name != killedSave) writeFileText(home.file(name), "<VARIABLES/>");
+    }
+    for (const std::string& name : kept) writeFileText(home.file(name), "<x/>");
+    // A link named like a temporary is not ours: neither it nor where it leads is touched.
+    const std::string outside = home.root + "/outside.txt";
+    writeFileText(outside, "keep me");
+    EXPECT_EQ(::symlink(outside.c_str(), home.file("scores.dat.tmp-" + otherDead).c_str()), 0);
+    EXPECT_EQ(::mkdir(home.file("scores.dat.tmp-" + std::to_string(saver + 100000)).c_str(), 0700), 0);
+
+    testing::internal::CaptureStdout();
+    { gameclass game; }
+    const std::string log = testing::internal::GetCapturedStdout();
+    ::kill(running, SIGKILL);
+    ::waitpid(running, &status, 0);
+
+    for (const std::string& name : removed) {
+        EXPECT_FALSE(fileExists(home.file(name))) << name;
+        EXPECT_NE(log.find("removed " + name + ", left by a save that did not finish"), std::string::npos) << log;
+    }
+    for (const std::string& name : kept) EXPECT_TRUE(fileExists(home.file(name))) << name;
+    struct stat link {};
+    EXPECT_EQ(::lstat(home.file("scores.dat.tmp-" + otherDead).c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readFileText(outside), "keep me");
+    EXPECT_TRUE(fileExists(home.file("scores.dat.tmp-" + std::to_string(saver + 100000))));
+    EXPECT_EQ(readFileText(home.file("scores.dat")), golden("scores.dat"));
 }
 
 // Runs `body` in a child process and returns its exit status (or -signal).
@@ -158,26 +325,14 @@ TEST(SaveFiles, ASaveStoppedByAFileSizeLimitKeepsThePreviousFileWhole) {
     gameclass game;
     EXPECT_EQ(game.scoreClient.userName, "PLAYER");
     // No temporary file is left lying in the folder.
-    const int leftovers = inChild([&] {
-        ::_exit(std::system(("test -z \"$(ls " + home.folder() + " | grep tmp)\"").c_str()) == 0 ? 0 : 1);
-    });
-    EXPECT_EQ(leftovers, 0);
+    EXPECT_FALSE(holdsTemporaryFiles(home.folder()));
 }
 
 TEST(SaveFiles, AWriterKilledByTheFileSizeLimitMidWriteLeavesThePreviousFileWhole) {
     TempDataHome home;
     { gameclass first; }
     const std::string before = readFileText(home.file("scores.dat"));
-    const int status = inChild([&] {
-        gameclass game;
-        for (std::string& name : game.arcadeNames) name = std::string(1000, 'Q');
-        struct rlimit noCore = {0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        struct rlimit limit = {4000, 4000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        saveScores(game);  // SIGXFSZ ends the process inside the write
-        ::_exit(3);
-    });
+    const int status = inChild(saveScoresIntoTheFileSizeLimit);
     EXPECT_EQ(status, -SIGXFSZ);
     EXPECT_EQ(readFileText(home.file("scores.dat")), before);
     gameclass game;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "save/hostilexml.h"
 #include "save/scoreclass.h"
 #include "toolkit/test_httpserver.h"
 
@@ -121,6 +122,7 @@ TEST_F(ScoreAnswers, MissingOrOddAttributesTakeDefaults) {
                 "<player username=\"two\"><score score=\"5\"/><score score=\"9\"/></player>"
                 "<player username=\"deep\"><x><score score=\"7\"/></x></player>"
                 "<other username=\"skip\"/>"
+                "<list>" + playerXml("nested", 1) + "</list>"
                 "</scores><scores>" +
                     playerXml("second", 1) + "</scores>");
     ASSERT_EQ(client.playerCount, 5);
@@ -131,6 +133,31 @@ TEST_F(ScoreAnswers, MissingOrOddAttributesTakeDefaults) {
     EXPECT_EQ(client.globalRows[2].score, 0);
     EXPECT_EQ(client.globalRows[3].score, 5);
     EXPECT_EQ(client.globalRows[4].score, 0);
+}
+
+TEST_F(ScoreAnswers, NamesKeepWholeCharactersAndLoseControlCharacters) {
+    struct namecase {
+        std::string received;  // as it stands in the answer's attribute
+        std::string shown;
+    };
+    const std::string umlauts = "\xC3\xA4\xC3\xB6\xC3\xBC";  // three characters, six bytes
+    const namecase cases[] = {
+        // Sixteen characters, not sixteen bytes: a cut never splits one.
+        {repeated(umlauts, 5) + "\xC3\xA4xyz", repeated(umlauts, 5) + "\xC3\xA4"},
+        {"fifteen letters\xE2\x82\xAC!", "FIFTEEN LETTERS\xE2\x82\xAC"},
+        {"smile\xF0\x9F\x98\x80", "SMILE\xF0\x9F\x98\x80"},
+        // Line breaks, tabs and other controls would move the text: blanks.
+        {"two&#10;lines", "TWO LINES"},
+        {"tab&#9;and&#13;cr", "TAB AND CR"},
+        {"next\xC2\x85line", "NEXT LINE"},
+        {"nbsp\xC2\xA0kept", "NBSP\xC2\xA0KEPT"},
+        {"a|b[c]d", "A B C D"},
+    };
+    std::string xml = "<scores>";
+    for (const namecase& c : cases) xml += playerXml(c.received, 1);
+    receiveList(client, xml + "</scores>");
+    ASSERT_EQ(client.playerCount, static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(client.globalRows[i].name, cases[i].shown) << i;
 }
 
 TEST_F(ScoreAnswers, AtMostFiveHundredRowsAreKept) {
@@ -150,13 +177,14 @@ TEST_F(ScoreAnswers, AnswersWithoutAListChangeNothing) {
         "not xml at all <<<",                                 // malformed
         "<scores>" + playerXml("cut", 5),                      // broken off: partial tree dropped
         std::string("<scores>") + std::string(200000, 'x'),   // oversized junk
-        "<scores>" + [] {                                     // nested far too deep
-            std::string deep;
-            for (int i = 0; i < 100000; ++i) deep += "<a>";
-            return deep;
-        }(),
+        "<scores>" + repeated("<a>", 100000),                  // nested far too deep
     };
-    for (const std::string& body : notLists) {
+    std::vector<std::string> bodies = notLists;
+    // Refused answers that would otherwise be lists, rows and all.
+    for (const hostilexml& hostile : hostileXmlTexts()) bodies.push_back(hostile.text);
+    bodies.push_back("<scores>" + playerXml("hidden", 1) + "<?pi " + repeated("><a>", 1000) + "?></scores>");
+    bodies.push_back("<!DOCTYPE scores><scores>" + playerXml("typed", 1) + "</scores>");
+    for (const std::string& body : bodies) {
         receiveList(client, body);
         EXPECT_EQ(client.responseArrived, 1);
         EXPECT_EQ(client.playerCount, 20);
@@ -292,6 +320,25 @@ TEST_F(ScoreService, ErrorAnswerStillArrivesButFillsNothing) {
     client.processleaderboards();
     EXPECT_EQ(client.playerCount, 0);
     EXPECT_EQ(client.ownRow, 1);
+}
+
+TEST_F(ScoreService, CraftedAnswersFromTheServiceChangeNoRow) {
+    server->answerWith(200, numberedAnswer(4));
+    client.getleaderboard(0);
+    ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
+    client.processleaderboards();
+    ASSERT_EQ(client.playerCount, 4);
+    for (const hostilexml& hostile : hostileXmlTexts()) {
+        ASSERT_LT(hostile.text.size(), ofxHttpUtils::defaultMaxBodyBytes) << hostile.what;
+        server->answerWith(200, hostile.text);
+        client.getleaderboard(0);
+        ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }))
+            << hostile.what;
+        client.processleaderboards();
+        EXPECT_EQ(client.responseBody.size(), hostile.text.size()) << hostile.what;
+        EXPECT_EQ(client.playerCount, 4) << hostile.what;
+        EXPECT_EQ(client.globalRows[3].name, "P3") << hostile.what;
+    }
 }
 
 TEST_F(ScoreService, StopWhileAListIsInFlightEndsPromptly) {

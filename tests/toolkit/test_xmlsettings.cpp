@@ -2,7 +2,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "save/hostilexml.h"
 #include "save/savetestsupport.h"
 #include "toolkit/ofxXmlSettings.h"
 
@@ -124,6 +127,159 @@ TEST(XmlSettings, UnopenableFileKeepsTheDocumentMalformedFileClearsIt) {
         EXPECT_EQ(loaded.getValue("V:k", -1), -1) << "half-read tree kept for " << text.substr(0, 40);
         EXPECT_EQ(loaded.toString(), "");
     }
+}
+
+TEST(XmlSettings, HostileTextsAreRefusedWholeFromMemoryAndFromFiles) {
+    TempDataHome home;
+    const std::string path = home.root + "/hostile.xml";
+    for (const hostilexml& hostile : hostileXmlTexts()) {
+        ofxXmlSettings doc;
+        doc.setValue("V:k", 3);
+        EXPECT_FALSE(doc.loadFromBuffer(hostile.text)) << hostile.what;
+        EXPECT_FALSE(doc.getLoadError().empty()) << hostile.what;
+        EXPECT_EQ(doc.toString(), "") << hostile.what;
+
+        writeFileText(path, hostile.text);
+        ofxXmlSettings fromFile;
+        fromFile.setValue("V:k", 3);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(fromFile.loadFile(path)) << hostile.what;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(fromFile.getValue("V:k", -1), -1) << hostile.what;
+        EXPECT_NE(log.find(path + " is not a readable XML document (line "), std::string::npos) << log;
+    }
+}
+
+TEST(XmlSettings, DepthAndAttributeLimitsAreExact) {
+    const int depth = ofxXmlSettings::maxNestingDepth;
+    ofxXmlSettings doc;
+    EXPECT_TRUE(doc.loadFromBuffer(repeated("<a>", depth) + "x" + repeated("</a>", depth)));
+    EXPECT_FALSE(doc.loadFromBuffer(repeated("<a>", depth + 1) + "x" + repeated("</a>", depth + 1)));
+    EXPECT_NE(doc.getLoadError().find("nested deeper than 200"), std::string::npos) << doc.getLoadError();
+
+    auto withAttributes = [](int count) {
+        std::string text = "<a";
+        for (int i = 0; i < count; ++i) text += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+        return text + "/>";
+    };
+    ASSERT_TRUE(doc.loadFromBuffer(withAttributes(ofxXmlSettings::maxAttributesPerElement)));
+    EXPECT_EQ(doc.getAttribute("a", "n255", 0), 255);
+    EXPECT_FALSE(doc.loadFromBuffer(withAttributes(ofxXmlSettings::maxAttributesPerElement + 1)));
+}
+
+TEST(XmlSettings, BytesAreReadAsUtf8WhateverTheDeclarationSays) {
+    for (const char* encoding : {"UTF-8", "ISO-8859-1", "UTF-16", "no-such-encoding"}) {
+        ofxXmlSettings doc;
+        ASSERT_TRUE(doc.loadFromBuffer(std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+                                       "\"?><S><n0>\xC3\xA9\xE2\x82\xAC&#x20AC;</n0></S>"))
+            << encoding << ": " << doc.getLoadError();
+        EXPECT_EQ(doc.getValue("S:n0", std::string()), "\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC") << encoding;
+    }
+}
+
+TEST(XmlSettings, ARefusedTextForgetsTheByteOrderMarkOfTheDocumentBefore) {
+    const std::string mark = "\xEF\xBB\xBF";
+    ofxXmlSettings doc;
+    ASSERT_TRUE(doc.loadFromBuffer(mark + "<V><k>1</k></V>"));
+    EXPECT_EQ(doc.toString(), mark + "<V>\n    <k>1</k>\n</V>\n");
+    EXPECT_FALSE(doc.loadFromBuffer(mark + "<V><k>1</k>"));
+    doc.setValue("V:k", 2);
+    EXPECT_EQ(doc.toString(), "<V>\n    <k>2</k>\n</V>\n");
+    ASSERT_TRUE(doc.loadFromBuffer(mark + "<V/>"));
+    ASSERT_TRUE(doc.loadFromBuffer("<V/>"));
+    EXPECT_EQ(doc.toString(), "<V />\n");
+}
+
+TEST(XmlSettings, SwapExchangesTreesLevelsAndMarks) {
+    ofxXmlSettings a;
+    ofxXmlSettings b;
+    ASSERT_TRUE(a.loadFromBuffer("\xEF\xBB\xBF<A><x>1</x></A>"));
+    ASSERT_TRUE(a.pushTag("A"));
+    b.setValue("B:y", 2);
+    a.swap(b);
+    EXPECT_EQ(a.getPushLevel(), 0);
+    EXPECT_EQ(a.toString(), "<B>\n    <y>2</y>\n</B>\n");
+    EXPECT_EQ(b.getPushLevel(), 1);
+    EXPECT_EQ(b.getValue("x", 0), 1);
+    b.popTag();
+    EXPECT_EQ(b.toString(), "\xEF\xBB\xBF<A>\n    <x>1</x>\n</A>\n");
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+bool isLink(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+TEST(XmlSettings, SavingKeepsTheModeOfTheFileItReplaces) {
+    TempDataHome home;
+    ofxXmlSettings doc;
+    doc.setValue("V:k", 1);
+    const mode_t mask = ::umask(022);
+    const std::string fresh = home.root + "/fresh.xml";
+    ASSERT_TRUE(doc.saveFile(fresh));
+    EXPECT_EQ(modeOf(fresh), 0644u);
+    for (mode_t mode : {0600u, 0640u, 0666u, 0400u}) {
+        const std::string path = home.root + "/mode.xml";
+        writeFileText(path, "<V/>");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(doc.saveFile(path)) << std::oct << mode;
+        EXPECT_EQ(modeOf(path), mode) << std::oct << mode;
+        EXPECT_EQ(readFileText(path), doc.toString());
+        ::unlink(path.c_str());
+    }
+    ::umask(mask);
+}
+
+TEST(XmlSettings, SavingThroughSymbolicLinksReplacesWhereTheyLead) {
+    TempDataHome home;
+    const std::string elsewhere = home.root + "/elsewhere";
+    const std::string saves = home.root + "/saves";
+    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(saves.c_str(), 0700), 0);
+    struct linkcase {
+        const char* what;
+        std::string linkText;  // what the link in saves/ holds
+        std::string target;    // the file that must receive the text
+    };
+    const linkcase cases[] = {
+        {"absolute", elsewhere + "/a.xml", elsewhere + "/a.xml"},
+        {"relative", "../elsewhere/b.xml", elsewhere + "/b.xml"},
+        {"through a second link", "second", elsewhere + "/c.xml"},
+        {"to a file not yet there", "../elsewhere/new.xml", elsewhere + "/new.xml"},
+    };
+    ASSERT_EQ(::symlink((elsewhere + "/c.xml").c_str(), (saves + "/second").c_str()), 0);
+    for (const linkcase& c : cases) {
+        if (c.target != elsewhere + "/new.xml") writeFileText(c.target, "<old/>");
+        const std::string link = saves + "/file.xml";
+        ASSERT_EQ(::symlink(c.linkText.c_str(), link.c_str()), 0);
+        ofxXmlSettings doc;
+        doc.setValue("V:k", c.what);
+        ASSERT_TRUE(doc.saveFile(link)) << c.what;
+        EXPECT_TRUE(isLink(link)) << c.what;
+        EXPECT_EQ(readFileText(c.target), doc.toString()) << c.what;
+        ofxXmlSettings back;
+        ASSERT_TRUE(back.loadFile(link));
+        EXPECT_EQ(back.getValue("V:k", std::string()), c.what);
+        ::unlink(link.c_str());
+    }
+    // Nothing but the files themselves is left in either folder.
+    EXPECT_FALSE(holdsTemporaryFiles(saves));
+    EXPECT_FALSE(holdsTemporaryFiles(elsewhere));
+
+    // A loop of links cannot be saved through; the links stay as they were.
+    const std::string loop = saves + "/loop.xml";
+    ASSERT_EQ(::symlink("loop.xml", loop.c_str()), 0);
+    ofxXmlSettings doc;
+    doc.setValue("V:k", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(doc.saveFile(loop));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot write " + loop), std::string::npos);
+    EXPECT_TRUE(isLink(loop));
 }
 
 TEST(XmlSettings, DeclarationByteOrderMarkAndUnknownElementsSurviveARewrite) {

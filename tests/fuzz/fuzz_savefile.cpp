@@ -1,0 +1,82 @@
+// The save files as the game reads them at start: the input becomes all three
+// files of a private data folder; the start-up sequence loads each (or writes
+// its defaults in its place) and reads its keys into the game object, as the
+// game object's constructor does. Then the game saves what it read, and those
+// files must load again: a file the game wrote and cannot read back would cost
+// the player everything in it at the next start.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <ftw.h>
+#include <stdlib.h>
+
+#include "fuzzsupport.h"
+#include "game/gameclass.h"
+#include "save/records.h"
+#include "save/savefiles.h"
+#include "screens/screenflow.h"
+
+namespace {
+
+const char* const target = "fuzz_savefile";
+
+// XDG_DATA_HOME for the whole run, in memory when /dev/shm is there; removed
+// at exit.
+class fuzzdatahome {
+public:
+    fuzzdatahome() {
+        for (const char* pattern : {"/dev/shm/zv-fuzz-savefile-XXXXXX", "/tmp/zv-fuzz-savefile-XXXXXX"}) {
+            std::string name = pattern;
+            if (::mkdtemp(name.data()) != nullptr) {
+                root = name;
+                break;
+            }
+        }
+        requireThat(!root.empty(), target, "no temporary folder");
+        ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+    }
+    ~fuzzdatahome() {
+        ::nftw(root.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }, 16,
+               FTW_DEPTH | FTW_PHYS);
+    }
+    fuzzdatahome(const fuzzdatahome&) = delete;
+    fuzzdatahome& operator=(const fuzzdatahome&) = delete;
+
+    std::string file(const char* name) const { return root + "/ZarviVortane/" + name; }
+
+private:
+    std::string root;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static fuzzdatahome home;
+    static const bool quiet = (silenceNotices(), true);
+    (void)quiet;
+    static gameclass game;  // built once: its start writes the default files
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const char* name : {"settings.dat", "zarvort.dat", "scores.dat"}) {
+        std::ofstream(home.file(name), std::ios::binary | std::ios::trunc) << text;
+    }
+    loadSaveFilesAtStartup(game);
+    if (game.arcadeMode) enterArcadeMode(game);
+
+    const std::string& userName = game.scoreClient.userName;
+    requireThat(userName.size() <= static_cast<std::size_t>(maxUserNameLength) && wholeCharacters(userName), target,
+                "user name longer than the name entry writes, or cut inside a character");
+    for (const std::string& name : game.arcadeNames) {
+        requireThat(name.size() <= static_cast<std::size_t>(maxArcadeNameLength) && wholeCharacters(name), target,
+                    "arcade name longer than the name entry writes, or cut inside a character");
+    }
+
+    saveSettings(game);
+    saveRecords(game);
+    saveScores(game);
+    requireThat(loadSettingsFile(game) && loadRecordsFile(game) && loadScoresFile(game), target,
+                "a file the game saved does not load again");
+    return 0;
+}
