@@ -12,7 +12,6 @@ echoes, reverb) sounds over the start, and the sidechain pumping carries over
 the join. The beat therefore runs on through the loop without a gap.
 """
 
-import math
 import os
 import subprocess
 import tempfile

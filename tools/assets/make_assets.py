@@ -35,7 +35,6 @@ import effects  # noqa: E402
 import mixplan  # noqa: E402
 import pulsetables  # noqa: E402
 import tracks  # noqa: E402
-from synth import SR  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"

@@ -88,8 +88,8 @@ def coincidences():
                 [("zarvivortane", 0), ("menuchoose", 0), ("menuselect", 0), ("menuchoose", 1), ("begin", 1),
                  ("start", 1), ("excellent", 1), ("start", 1)]))
     letters = [("menuselect", 0)] * 15
-    out.append(("title voice over the name screen: fifteen letters, the strip's click and move, Enter, "
-                "then delete and type again",
+    out.append(("title voice over the name screen: fifteen letters at once with the strip's click and move "
+                "and the leaving cue, then the letters the repeat lets through",
                 [("zarvivortane", 0)] + letters + [("menuselect", 0), ("menuchoose", 0), ("menuchoose", 0),
                                                    ("rankup", 0), ("menuchoose", 2), ("menuselect", 4),
                                                    ("menuchoose", 6), ("menuselect", 8)]))
