@@ -151,7 +151,7 @@ TEST(PulseTables, TableFourIsATriangleOncePerSecond) {
     EXPECT_EQ(t[60], 30);
 }
 
-TEST(PulseTables, TableFiveIsTableThreeBetweenSilences) {
+TEST(PulseTables, TableFiveIsTableThreeBetweenZeroRuns) {
     std::vector<int> t3 = table(3);
     std::vector<int> t5 = table(5);
     ASSERT_EQ(t5.size(), 9843u);

@@ -4,11 +4,14 @@ A track is a list of sections. Each section starts at a fixed time and holds a
 whole number of bars; its bar length is fitted so that the next section starts
 exactly where it should (the start points the game seeks to fall on section
 starts). A section is a list of blocks, each a few bars with the layers that
-play in it. Gaps between sections (a breath before a drop) are blocks of their
-own with no bars, only effects.
+play in it.
+
+Every track loops, so a track is rendered as a circle: its last section ends on
+the first downbeat of the next time round, whatever rings past the end (notes,
+echoes, reverb) sounds over the start, and the sidechain pumping carries over
+the join. The beat therefore runs on through the loop without a gap.
 """
 
-import math
 import os
 import subprocess
 import tempfile
@@ -203,8 +206,8 @@ class Song:
             self.stems["lead"].add(at(s), note, 0.2 * gain, 0.0)
 
     # -- mixdown ------------------------------------------------------------------
-    def mixdown(self, bar_s, mix=None, silence=()):
-        """Sum the stems with echo, reverb and sidechain pumping; returns float32 stereo in [-1, 1]."""
+    def mixdown(self, bar_s, mix=None):
+        """Sum the stems with echo, reverb and sidechain pumping; returns float32 stereo, peak 1."""
         mix = mix or {}
         music = synth.ping_pong(self.stems["music"].buf, bar_s * 3.0 / 16.0, feedback=0.5, wet=0.35)
         lead = synth.ping_pong(self.stems["lead"].buf, bar_s * 3.0 / 8.0, feedback=0.4, wet=0.3)
@@ -218,37 +221,38 @@ class Song:
                + pad * pump * mix.get("pad", 1.0)
                + fx * mix.get("fx", 1.0))
         self.stem_levels = {k: float(np.sqrt(np.mean(v.buf ** 2))) for k, v in self.stems.items()}
-        # Gentle saturation on the loudest peaks only, then leave headroom for the encoder.
+        # Gentle saturation on the loudest peaks only; the level the game plays it
+        # at is set later, with the effects (mixplan.py).
         ref = float(np.percentile(np.abs(out[:, ::7]), 99.95)) + 1e-9
         out = out / ref
         out = np.where(np.abs(out) < 0.6, out, np.sign(out) * (0.6 + 0.4 * np.tanh((np.abs(out) - 0.6) / 0.4)))
-        peak = np.abs(out).max()
-        out = out * (0.89 / peak)
-        for a, b in silence:
-            a, b = int(round(a * SR)), int(round(b * SR))
-            out[:, a:b] = 0.0
-            fade = min(441, a)
-            if fade:
-                out[:, a - fade:a] *= np.linspace(1.0, 0.0, fade, dtype=np.float32)
-        self.sound = out.astype(np.float32)
+        self.sound = (out / np.abs(out).max()).astype(np.float32)
         return self.sound
 
 
+REVERB_TAIL_S = 4.0
+
+
 def reverb(buf, amount):
-    """Room reverb through sox (wet and dry together); same length as the input."""
+    """Room reverb through sox (wet and dry together), on a loop: the tail of the
+    end sounds over the start. Same length as the input."""
     if not np.any(buf):
         return buf
     # sox works in fixed point: keep the stem well inside full scale on the way.
     scale = float(np.abs(buf).max()) * 2.0
-    buf = buf / scale
+    n = buf.shape[1]
+    padded = np.zeros((2, n + int(REVERB_TAIL_S * SR)), dtype=np.float32)
+    padded[:, :n] = buf / scale
     with tempfile.TemporaryDirectory() as tmp:
         src = os.path.join(tmp, "in.f32")
         dst = os.path.join(tmp, "out.f32")
-        buf.T.astype("<f4").tofile(src)
+        padded.T.astype("<f4").tofile(src)
         subprocess.run(["sox", "-R", "-t", "f32", "-r", str(SR), "-c", "2", src, "-t", "f32", dst,
                         "reverb", str(amount), "50", "90", "100", "12", "-3"], check=True)
         out = np.fromfile(dst, dtype="<f4").reshape(-1, 2).T
     res = np.zeros_like(buf)
-    m = min(buf.shape[1], out.shape[1])
+    m = min(n, out.shape[1])
     res[:, :m] = out[:, :m]
+    tail = out[:, n:]
+    res[:, :tail.shape[1]] += tail[:, :n]
     return res * scale

@@ -7,6 +7,7 @@ import tempfile
 
 import numpy as np
 
+import mixplan
 import synth
 from synth import SR, midi_hz
 
@@ -25,20 +26,71 @@ VOICES = {
     "zarvivortane": "zarvi vortane",
 }
 
+VOICE_CREST_DB = 7.0
+EFFECT_CREST_DB = 6.0
+
 EFFECT_NAMES = ["begin", "excellent", "gameover", "start", "die", "rankup", "line", "triangle", "square",
                 "pentagon", "vortane", "menuselect", "menuchoose", "awesome", "wonderful", "zarvivortane"]
 
 
-def speak(words, path):
-    """A deep, slow announcer voice with a little room, at 44.1 kHz mono."""
+def speak(words):
+    """A deep, slow announcer voice, shaped to carry over the music: mono float, peak 1.
+
+    Spoken cues must stay as loud as the music without pushing the mix past full
+    scale, so their peaks are brought close to their body (see presence)."""
+    return presence(raw_voice(words), level_above_db=-24.0, ratio=3.0, ceiling_db=-6.0, crest_db=VOICE_CREST_DB)
+
+
+def raw_voice(words):
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "voice.wav")
+        out = os.path.join(tmp, "shaped.f32")
         subprocess.run(["espeak-ng", "-v", "en-us+m3", "-s", "125", "-p", "28", "-w", raw, words],
                        check=True)
-        subprocess.run(["sox", "-R", raw, "-r", str(SR), "-c", "1", "-b", "16", path,
-                        "gain", "-8", "highpass", "90", "bass", "+4", "treble", "+2", "reverb", "25", "50", "40",
-                        "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
-                        "pad", "0", "0.25", "norm", "-1"], check=True)
+        # Phase rotation (the all-passes) evens out the buzz of the synthetic
+        # glottal pulses without changing how the voice sounds.
+        subprocess.run(["sox", "-R", raw, "-r", str(SR), "-c", "1", "-t", "f32", out,
+                        "gain", "-8", "highpass", "90", "bass", "+4", "treble", "+2",
+                        "allpass", "150", "0.7q", "allpass", "300", "0.7q", "allpass", "600", "0.7q",
+                        "allpass", "1200", "0.7q", "reverb", "25", "50", "40",
+                        "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.2%", "reverse"],
+                       check=True)
+        return np.fromfile(out, dtype="<f4").astype(np.float64)
+
+
+def _sliding(x, n, reduce):
+    from numpy.lib.stride_tricks import sliding_window_view
+    padded = np.pad(x, (n // 2, n - 1 - n // 2), mode="edge")
+    return reduce(sliding_window_view(padded, n), axis=1)
+
+
+def _smooth(g, n):
+    k = np.hanning(n)
+    return np.convolve(np.pad(g, (n // 2, n - 1 - n // 2), mode="edge"), k / k.sum(), mode="valid")
+
+
+def presence(x, level_above_db, ratio, ceiling_db, crest_db):
+    """Brings a cue's peaks close to its body: a compressor on the 10 ms level
+    (above level_above_db from the loudest, by ratio), a look-ahead limiter to
+    ceiling_db, and a soft clip driven just hard enough that the peak stands at
+    most crest_db over the RMS of the sounding part. Returns peak 1, with a
+    short fade at the end."""
+    x = x / np.abs(x).max()
+    level = _sliding(np.sqrt(np.convolve(x * x, np.ones(441) / 441, mode="same")) + 1e-9, 221, np.max)
+    over = np.maximum(20 * np.log10(level) - level_above_db, 0.0)
+    x = x * _smooth(10 ** (-over * (1 - 1 / ratio) / 20), 441)
+    x = x / np.abs(x).max()
+    ceiling = 10 ** (ceiling_db / 20)
+    need = np.minimum(1.0, ceiling / np.maximum(np.abs(x), 1e-9))
+    limited = x * np.minimum(_smooth(_sliding(need, 265, np.min), 265), need) / ceiling
+    fade = np.ones(len(x))
+    fade[len(x) - min(len(x), int(0.03 * SR)):] = np.linspace(1.0, 0.0, min(len(x), int(0.03 * SR)))
+    for drive_db in np.arange(0.0, 9.01, 0.25):
+        out = np.tanh(limited * 10 ** (drive_db / 20)) * fade
+        if 20 * np.log10(np.abs(out).max() / mixplan.active_rms(out)) <= crest_db:
+            break
+    out = np.concatenate([out, np.zeros(int(0.05 * SR))])
+    return out / np.abs(out).max()
 
 
 def _env(n, attack, tau):
@@ -123,19 +175,17 @@ SYNTHESISED = {
 }
 
 
-def render(name, wav_path):
+def render(name):
+    """The effect as mono float, peak 1; its level in the game is set by mixplan.py."""
     if name in VOICES:
-        speak(VOICES[name], wav_path)
-        return
-    x = SYNTHESISED[name]()
-    x = x / np.abs(x).max() * 0.89
-    write_wav(wav_path, x[np.newaxis, :])
+        return speak(VOICES[name])
+    return presence(SYNTHESISED[name](), level_above_db=-18.0, ratio=2.0, ceiling_db=-4.0, crest_db=EFFECT_CREST_DB)
 
 
 def write_wav(path, sound):
     """16-bit WAV of a (channels, frames) float array."""
     import wave
-    data = (np.clip(sound.T, -1.0, 1.0) * 32767.0).astype("<i2")
+    data = np.round(np.clip(sound.T, -1.0, 1.0) * 32767.0).astype("<i2")
     with wave.open(path, "wb") as w:
         w.setnchannels(sound.shape[0])
         w.setsampwidth(2)

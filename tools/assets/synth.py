@@ -184,9 +184,9 @@ def crash(length=2.4, seed=13):
     return cached(key, make)
 
 
-def riser(length, seed=17):
-    """Noise swelling up through a rising band, for builds."""
-    key = ("riser", round(length, 4), seed)
+def riser(length, seed=17, fade=0.0):
+    """Noise swelling up through a rising band, for builds; fade (s) closes it off."""
+    key = ("riser", round(length, 4), seed, fade)
 
     def make():
         n = int(length * SR)
@@ -204,6 +204,8 @@ def riser(length, seed=17):
             out[a:b] = _shape_spectrum(x[a:b], peak=centre, width=centre * 0.5)
         out = out / (np.abs(out).max() + 1e-9)
         out *= (t / (n / SR)) ** 2
+        if fade > 0.0:
+            out *= np.clip((n / SR - t) / fade, 0.0, 1.0)
         return out.astype(np.float32)
 
     return cached(key, make)
@@ -234,46 +236,43 @@ class Mix:
         return self.buf.shape[1]
 
     def add(self, at, sound, gain=1.0, pan=0.0):
-        at = int(round(at))
-        if at >= self.n or gain == 0.0:
-            return
-        if at < 0:
-            sound = sound[-at:]
-            at = 0
-        m = min(len(sound), self.n - at)
-        if m <= 0:
+        """Adds a mono one-shot; whatever runs past the end comes round to the start (tracks loop)."""
+        if gain == 0.0:
             return
         angle = (pan + 1.0) * math.pi / 4.0
-        self.buf[0, at:at + m] += sound[:m] * (gain * math.cos(angle) * math.sqrt(2.0))
-        self.buf[1, at:at + m] += sound[:m] * (gain * math.sin(angle) * math.sqrt(2.0))
+        left = sound * (gain * math.cos(angle) * math.sqrt(2.0))
+        right = sound * (gain * math.sin(angle) * math.sqrt(2.0))
+        self.add_stereo(at, np.stack([left, right]))
 
     def add_stereo(self, at, stereo, gain=1.0):
-        at = int(round(at))
-        m = min(stereo.shape[1], self.n - at)
-        if m > 0:
-            self.buf[:, at:at + m] += stereo[:, :m] * gain
+        at = int(round(at)) % self.n
+        done = 0
+        while done < stereo.shape[1]:
+            m = min(stereo.shape[1] - done, self.n - at)
+            self.buf[:, at:at + m] += stereo[:, done:done + m] * gain
+            done += m
+            at = 0
 
 
 def ping_pong(buf, delay_s, feedback=0.45, taps=5, wet=0.5):
-    """Dotted-echo delay that alternates sides."""
+    """Dotted-echo delay that alternates sides; the echoes of the last notes sound over the first."""
     d = int(delay_s * SR)
     out = buf.copy()
     mono = buf.mean(axis=0)
     for i in range(1, taps + 1):
-        side = i % 2
-        g = wet * feedback ** (i - 1)
-        if d * i >= buf.shape[1]:
-            break
-        out[side, d * i:] += mono[:-d * i] * g
+        out[i % 2] += np.roll(mono, d * i) * (wet * feedback ** (i - 1))
     return out
 
 
 def duck(n, kick_positions, depth=0.6, release=0.14):
-    """Gain curve that dips at each kick and recovers: the pumping of a sidechain."""
+    """Gain curve that dips at each kick and recovers: the pumping of a sidechain.
+
+    The track loops, so before its first kick it is still recovering from its last."""
+    pos = np.array(sorted(set(int(p) % n for p in kick_positions)), dtype=np.int64)
     last = np.full(n, -10 ** 9, dtype=np.int64)
-    pos = np.array(sorted(int(p) for p in kick_positions if 0 <= p < n), dtype=np.int64)
     if len(pos):
         last[pos] = pos
+        last[0] = max(last[0], pos[-1] - n)
         last = np.maximum.accumulate(last)
     since = (np.arange(n) - last) / SR
     attack = np.clip(since / 0.004, 0.0, 1.0)

@@ -1,9 +1,13 @@
 """The six music tracks: tempo, key, sections and layers of each.
 
 Times are in seconds. Each track's length is its pulse table's span (values /
-60 s); the silent lead-in and tail match the zero runs its table starts and
-ends with, and the start points the game resumes tracks 1 to 3 from (27.477,
-80.41, 110 s; 29, 44, 57.5 s; 30, 45 s) begin sections.
+60 s), and the start points the game resumes tracks 1 to 3 from (27.477, 80.41,
+110 s; 29, 44, 57.5 s; 30, 45 s) begin sections. Every track loops: its last
+section is fitted to end on its own first downbeat (1/6 s in for tracks 0, 1
+and 3, 11/60 s for track 2, at 0 for track 4), so the beat runs on through the
+join and what rings past the end fills the start (arrange.py renders a track as
+a circle). The zero runs that tables 1 to 3 start and end with are figures of
+the tables, not silence in the music.
 """
 
 import synth
@@ -33,7 +37,8 @@ def fitted_bar(start, end, bars):
 def track0():
     length = 11212 / 60.0
     song = Song(length, 52, [(0, MIN), (-4, MAJ), (3, MAJ), (-2, MAJ)], seed=10)
-    bar = 240.0 / 126.0
+    # 98 bars from the first downbeat round to it again: about 125.9 bpm.
+    bar = length / 98
     start = 10 / 60.0
     lead = [[(0, 7, 6), (6, 10, 2), (8, 12, 8)],
             [(0, 7, 4), (4, 4, 4), (8, 0, 6), (14, 4, 2)],
@@ -50,9 +55,10 @@ def track0():
         (16, full), (8, brk), (8, build),
         (16, lay(full, stab=[3, 11], bass="off")), (8, lay(groove, fill=True)),
         (8, lay(brk, kick=None, hit=False)), (8, lay(intro, gain=0.7, kick=FOUR, hats=OFFBEAT))])
-    # A last held chord rings out into the loop.
-    song.render_section(end, bar, [(2, dict(pad=1.0, gain=0.6, bars_per_chord=2))])
-    song.mixdown(bar, silence=[(length - 0.05, length)])
+    # A last held chord, with the arpeggio keeping time into the next time round.
+    song.render_section(end, bar, [(2, dict(pad=1.0, gain=0.6, bars_per_chord=2, arp="updown", arp_cut=900.0,
+                                            hats=OFFBEAT))])
+    song.mixdown(bar)
     return song
 
 
@@ -85,20 +91,22 @@ def track1():
     bar2 = fitted_bar(b, c, 31)
     song.render_section(b, bar2, [(16, lay(groove, crash=1.0, fill=True)), (8, lay(lead_groove, crash=0.7)),
                                   (7, lay(lead_groove, stab=[3, 11], fill=True))])
-    # Breakdown and build, then a breath of silence with a riser before the drop.
+    # Breakdown and build, then a riser that stops just short of the drop.
     bar3 = bar2
     end = song.render_section(c, bar3, [(8, lay(brk, crash=0.8)), (8, build)])
-    song.stems["fx"].add(end * synth.SR, synth.riser(d - end - 0.35), 0.25)
-    # The drop (the loudest part), its second half, a thinner stretch and the outro.
-    bar4 = bar2
-    end = song.render_section(d, bar4, [
+    song.stems["fx"].add(end * synth.SR, synth.riser(d - end - 0.03, fade=0.05), 0.25)
+    # The drop (the loudest part), its second half, a thinner stretch, the outro
+    # and a turnaround into the intro of the next time round: 47 bars from the
+    # drop to the first downbeat again.
+    bar4 = fitted_bar(d, length + t, 47)
+    song.render_section(d, bar4, [
         (16, lay(lead_groove, crash=1.2, stab=[3, 11], gain=1.08, kick_punch=1.6)),
         (16, lay(groove, stab=[3, 7, 11, 15], arp="updown", fill=True, crash=0.8)),
         (8, lay(groove, lead=None, arp_cut=1500.0, clap=None)),
-        (4, lay(intro, kick=FOUR, gain=0.75))])
-    song.render_section(end, bar4, [(2, dict(pad=1.0, gain=0.7, crash=0.8, bars_per_chord=2))])
-    tail = 11367 / 60.0
-    song.mixdown(bar2, silence=[(tail, length)])
+        (4, lay(intro, kick=FOUR, gain=0.75)),
+        (3, dict(pad=1.0, arp="up", arp_cut=900.0, hats=OFFBEAT, kick=FOUR, gain=0.7, crash=0.8,
+                 chord_offset=1, fill=True))])
+    song.mixdown(bar2)
     return song
 
 
@@ -131,18 +139,20 @@ def track2():
     bar = 1.5
     song.render_section(b, bar, [(8, full), (2, lay(full, roll=True, fill=True, riser=0.6, crash=0.0))])
     song.render_section(c, bar, [(8, lay(with_lead, gain=1.08, kick_punch=1.6)), (1, lay(full, fill=True, crash=0.0))])
-    end = song.render_section(d, bar, [
+    # 60 bars from 57.5 s to the first downbeat again.
+    bar4 = fitted_bar(d, length + t, 60)
+    end = song.render_section(d, bar4, [
         (16, lay(with_lead, arp="pluck")), (8, brk), (8, build),
         (16, lay(with_lead, stab=[2, 6, 10, 14])), (8, lay(beat, lead=None, gain=0.85))])
-    # A long last chord that is still sounding when the track loops.
-    song.render_section(end, bar, [(4, dict(pad=1.0, pad_cut=1200.0, gain=0.55, bars_per_chord=4, crash=0.5))])
+    # A long last chord over a lighter beat, still sounding when the track loops.
+    song.render_section(end, bar4, [(4, dict(pad=1.0, pad_cut=1200.0, gain=0.55, bars_per_chord=4, crash=0.5,
+                                             kick=brk_kick, hats=EIGHTHS, fill=True))])
     song.mixdown(bar)
     return song
 
 
 # --- track 3: third level, C minor, about 144 bpm, acid -----------------------------------------
 TRACK3_STARTS = (0.0, 30.0, 45.0)
-TRACK3_BODY = (10 / 60.0, 9676 / 60.0)
 
 
 def track3():
@@ -165,18 +175,20 @@ def track3():
     build = lay(brk, kick=FOUR, roll=True, riser=1.0, downlifter=False, hit=False)
 
     a, b, c = TRACK3_STARTS
-    t, body_end = TRACK3_BODY
+    t = 10 / 60.0
     bar1 = fitted_bar(t, b, 18)
     song.render_section(t, bar1, [(16, lay(full, crash=1.5, gain=1.05)), (2, lay(full, roll=True, fill=True))])
     bar = 15.0 / 9.0
     song.render_section(b, bar, [(8, lay(lifted, crash=1.0)), (1, lay(lifted, fill=True))])
-    end = song.render_section(c, bar, [
+    # 70 bars from 45 s to the first downbeat again, ending in a build that
+    # drops into the opening.
+    bar3 = fitted_bar(c, length + t, 70)
+    song.render_section(c, bar3, [
         (16, lay(with_lead, gain=1.05)), (8, brk), (8, build),
         (16, lay(with_lead, stab=[3, 11], kick_punch=1.7, gain=1.08)),
         (8, lay(lifted, kick=None, clap=None, riser=0.7)), (8, lay(full, crash=1.0, fill=True)),
-        (5, lay(brk, gain=0.7, downlifter=False, hit=False))])
-    song.render_section(end, bar, [(1, dict(pad=0.6, pad_cut=900.0, gain=0.45))])
-    song.mixdown(bar, silence=[(body_end, length)])
+        (4, lay(brk, gain=0.7, downlifter=False, hit=False)), (2, lay(build, gain=0.8))])
+    song.mixdown(bar)
     return song
 
 
@@ -195,10 +207,13 @@ def track4():
     full = lay(base, hats=SIXTEENTHS, ohats=OFFBEAT, crash=1.0)
     brk = dict(pad=1.0, pad_cut=2200.0, arp="pluck", arp_cut=1000.0, bass="sub", snare=BACKBEAT,
                gain=0.8, bars_per_chord=2, hit=True)
-    song.render_section(0.0, 2.0, [
+    # Two seconds a bar, one pulse-table period a beat pair, for 144 s; the last
+    # nine bars stretch by 1.3 % to close the loop on the opening downbeat.
+    end = song.render_section(0.0, 2.0, [
         (8, lay(base, hats=None, arp_cut=900.0, arp_open=1.5, gain=0.85)), (16, full),
         (8, brk), (16, lay(full, lead=lead, lead_base=0)), (8, lay(brk, roll=True, riser=1.0)),
-        (16, lay(full, lead=lead, lead_base=0, stab=[6, 14])), (8, lay(base, gain=0.8))])
-    song.render_section(160.0, 2.0, [(2, dict(pad=0.9, gain=0.6, bars_per_chord=2))])
-    song.mixdown(2.0, silence=[(length - 0.03, length)])
+        (16, lay(full, lead=lead, lead_base=0, stab=[6, 14]))])
+    song.render_section(end, fitted_bar(end, length, 9), [
+        (8, lay(base, gain=0.8)), (1, dict(pad=0.9, gain=0.6, bars_per_chord=2, kick=[0, 8], hats=EIGHTHS))])
+    song.mixdown(2.0)
     return song
