@@ -4,6 +4,8 @@
 // to ask for a display. Kept apart from GLUT so any clock can drive it.
 #include <cstdint>
 
+#include "game/vocabulary.h"
+
 struct idleplan {
     int steps = 0;            // game steps to run now (0..10)
     int sleepMicros = 0;      // sleep this long before returning (0: no sleep)
@@ -12,8 +14,8 @@ struct idleplan {
 
 class fixedsteploop {
 public:
-    static constexpr double fixedStepMs = 16.0;
-    static constexpr double stepBacklogCapMs = 160.0;
+    static constexpr double fixedStepMs = stepMs;
+    static constexpr double stepBacklogCapMs = 10 * stepMs;  // at most ten steps per idle call
 
     // One idle call at clock value `nowMs` (milliseconds since the clock reset).
     idleplan idle(double nowMs);

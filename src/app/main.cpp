@@ -7,7 +7,7 @@
 
 int main() {
     auto window = std::make_shared<ofAppGlutWindow>();
-    prepareWindow(window, 768, 480, ofAppBaseWindow::windowMode);
+    prepareWindow(window, designWidth, designHeight, ofAppBaseWindow::windowMode);
     launchApp(std::make_shared<zarvivort>());
     return 0;
 }

@@ -6,8 +6,6 @@
 #include "toolkit/ofLog.h"
 
 namespace {
-constexpr int designWidth = 768;
-constexpr int designHeight = 480;
 constexpr int controlCodeOffset = 'a' - 1;  // Ctrl+a arrives as 1
 
 bool validKey(int key) { return key >= 0 && key < inputdata::keyCodeCount; }

@@ -19,9 +19,6 @@
 #include "toolkit/ofUtils.h"
 
 namespace {
-constexpr int designWidth = 768;
-constexpr int designHeight = 480;
-constexpr int menuColourScheme = 100;
 constexpr int titleVoiceDelaySteps = 45;
 }  // namespace
 
@@ -39,11 +36,11 @@ void zarvivort::startApp() {
     buildTrigTables(trigtables);
     sound.playerFactory = makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
     sound.loadSounds();
-    sound.playMusic(0);
+    sound.playMusic(musictrack::menus);
     if (game.soundEnabled == 0) sound.setMasterVolume(0.0f);
 
     resetMenuView(game);
-    game.pointerLayout = 2;
+    game.pointerLayout = pointerlayout::menus;
     game.titleVoiceArmed = 1;
     game.titleVoiceDelay = titleVoiceDelaySteps;
     prepareGame();
@@ -56,7 +53,7 @@ void zarvivort::prepareGame() {
     setPromptTexts(platforminfo, 0, 0);
     graphics.initGraphics(platforminfo);
     game.pointerSplitX = graphics.centreX;
-    setColourScheme(graphics.colours, menuColourScheme, true);
+    setColourScheme(graphics.colours, menuScheme, true);
     platforminfo.designWidth = graphics.layoutWidth;
     platforminfo.designHeight = graphics.layoutHeight;
     game.screenHeightCopy = graphics.layoutHeight;

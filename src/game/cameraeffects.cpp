@@ -251,7 +251,7 @@ void decaySpinSpeed(gameclass& game) {
 
 void resetMenuView(gameclass& game) {
     game.gameOverCounter = 50;
-    game.zoom = 320;
+    game.zoom = menuZoom;
     game.spinClass = 1;
     const int angle = 180 / std::max(1, game.sides);
     game.playerAngle = angle;

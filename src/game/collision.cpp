@@ -15,31 +15,26 @@
 
 namespace {
 
-// Side values of the event walls.
+// Side values from here on are event walls (eventShrink, eventGrow, eventPulse).
 constexpr int firstEventSide = 10;
-constexpr int eventShrinkSide = 20;
-constexpr int eventGrowSide = 21;
-constexpr int eventPulseSide = 22;
 
-constexpr int deathEventStep = 10;
 constexpr int zoomOutStart = 60;
 constexpr int gameOverCounterLimit = 100;
-constexpr int menuZoom = 320;
 constexpr int resultVoiceZoom = 199;
 constexpr int tutorialZoomLimit = 160;
 constexpr int outwardDrift = -40;
 
 void fireEventWall(gameclass& game, const wallrecord& wall) {
     switch (wall.side) {
-        case eventShrinkSide:
+        case eventShrink:
             game.morphState = 1;
             game.shapeChangeQueued = 0;
             break;
-        case eventGrowSide:
+        case eventGrow:
             game.morphState = 2;
             game.shapeChangeQueued = 0;
             break;
-        case eventPulseSide:
+        case eventPulse:
             game.depthPulseState = 1;
             break;
         default:
@@ -59,30 +54,30 @@ void startDeath(gameclass& game, soundclass& sound) {
 // The tenth step of a death: result voice, records and the score report.
 void deathEvent(gameclass& game, soundclass& sound) {
     const int slot = levelSlot(game);
-    if (!game.tutorialActive && game.endResult == 0) {
+    if (!game.tutorialActive && game.endResult == endresult::none) {
         if (game.arcadeMode) {
             insertArcadeScore(game);
-            if (game.arcadeEntryRow == -1) sound.playSound(SOUND_GAMEOVER);
+            if (game.arcadeEntryRow == arcadeentry::none) sound.playSound(SOUND_GAMEOVER);
         } else if (game.quitRequest) {
             game.quitRequest = 0;
         } else {
             sound.playSound(SOUND_GAMEOVER);
         }
     }
-    if (game.endResult > 0 && game.runTime >= 3600) game.scoreClient.reportAchievement(slot);
-    if (game.bestTimes[slot] == game.runTime) saveRecords(game);
-    game.scoreClient.reportScore(slot, game.bestTimes[slot]);
+    if (game.endResult > endresult::none && game.runTime >= levelLength) game.scoreClient.reportAchievement(slot);
+    if (getBestTime(game) == game.runTime) saveRecords(game);
+    game.scoreClient.reportScore(slot, getBestTime(game));
 }
 
 void zoomOut(gameclass& game, graphicsclass& graphics, soundclass& sound, int elapsedMs) {
     game.zoom += 20;
     game.wallDrift = outwardDrift;
     if (game.zoom > resultVoiceZoom) {
-        if (game.endResult == 3) {
+        if (game.endResult == endresult::hyperGameComplete) {
             startFinale(game, graphics, sound, elapsedMs);
         } else {
             const bool wonArcadeRow = game.arcadeMode && game.arcadeEntryRow >= 0;
-            if (!graphics.resultVoiceDone && (game.endResult > 0 || wonArcadeRow)) {
+            if (!graphics.resultVoiceDone && (game.endResult > endresult::none || wonArcadeRow)) {
                 sound.playSound(SOUND_WONDERFUL);
             }
             graphics.setResultVoiceDone();
@@ -93,10 +88,10 @@ void zoomOut(gameclass& game, graphicsclass& graphics, soundclass& sound, int el
         game.phaseSwitchA = -1;
         game.zoom = menuZoom;
         game.spinClass = 1;
-        sound.playMusic(0);
-    } else if (game.zoom <= 299) {
-        game.pointerLayout = 2;
-        game.menuScreen = 0;
+        sound.playMusic(musictrack::menus);
+    } else if (game.zoom < menuEntryZoom) {
+        game.pointerLayout = pointerlayout::menus;
+        game.menuScreen = menuscreen::title;
         game.slideCounter = 10;
     }
 }
@@ -128,7 +123,7 @@ void collisionStep(gameclass& game) {
         }
     }
     game.previousPlayerAngle = game.playerAngle;
-    if (game.levelState == 4 && game.endResult == 3) game.hitCounter = 0;
+    if (game.levelState == levelstate::finale && game.endResult == endresult::hyperGameComplete) game.hitCounter = 0;
 }
 
 void normalWallMotion(gameclass& game) {

@@ -13,6 +13,10 @@ constexpr int playerRingOuter = 150;
 constexpr int playerRingInner = 145;
 // A wall at least this thick blocks a sideways move into its side.
 constexpr int blockingThickness = 200;
+// The step of the death sequence (gameOverCounter) with the death event: the
+// run's arcade entry, the records save and the score report. A level's view
+// takes back only from here on.
+constexpr int deathEventStep = 10;
 
 // The polygon side under an angle: angle / (360 / sides), in integers.
 int sideOfAngle(int angle, int sides);

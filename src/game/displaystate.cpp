@@ -7,14 +7,12 @@
 
 namespace {
 
-bool inMenuView(const gameclass& game) { return game.gameOverCounter >= 2 && game.zoom >= 300; }
-
 // Same choice as the panel dispatch: the HUD is the play view of a level
 // outside the tutorial, and no panels are drawn during a flash or the final scene.
 bool hudDrawn(const gameclass& game) {
-    if (game.levelState == 4 || game.flashTimer > 0) return false;
-    if (inMenuView(game)) return false;
-    return game.levelState >= 0 && !game.tutorialActive;
+    if (game.levelState == levelstate::finale || game.flashTimer > 0) return false;
+    if (menuViewShowing(game)) return false;
+    return game.levelState >= levelstate::firstLevel && !game.tutorialActive;
 }
 
 }  // namespace
@@ -32,8 +30,7 @@ displaychanges applyDisplayState(gameclass& game, graphicsclass& graphics, const
     if (game.levelUpTimer > 0) {
         changes.levelUpBoxShown = true;
         --game.levelUpTimer;
-    } else if (game.newBestFlash <= 0 && game.rankIndex >= 5 &&
-               game.runTime == game.bestTimes[levelSlot(game)]) {
+    } else if (game.newBestFlash <= 0 && game.rankIndex >= 5 && game.runTime == getBestTime(game)) {
         game.previousThreshold = 0;
         game.nextThreshold = game.runTime;
     }

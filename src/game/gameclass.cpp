@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "save/records.h"
 #include "save/savefiles.h"
@@ -28,7 +29,7 @@ gameclass::gameclass() {
     if (arcadeMode) enterArcadeMode(*this);
 
     // A player who never gave a name starts on the name entry.
-    menuScreen = scoreClient.userName == "PLAYER" ? 9 : 0;
+    menuScreen = scoreClient.userName == "PLAYER" ? menuscreen::nameEntry : menuscreen::title;
 }
 
 gameclass::~gameclass() = default;
@@ -36,6 +37,18 @@ gameclass::~gameclass() = default;
 int checkedSlot(int slot) { return std::clamp(slot, 0, levelSlotCount - 1); }
 
 int levelSlot(const gameclass& game) {
-    const int level = std::clamp(game.levelState, 0, 2);
-    return checkedSlot(level + (game.hyperMode ? 3 : 0));
+    const int level = std::clamp(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
+    return checkedSlot(level + (game.hyperMode ? levelCount : 0));
 }
+
+int getBestTime(const gameclass& game) { return game.bestTimes[static_cast<std::size_t>(levelSlot(game))]; }
+
+void setBestTime(gameclass& game, int value) { game.bestTimes[static_cast<std::size_t>(levelSlot(game))] = value; }
+
+bool playingLevel(const gameclass& game) { return isLevel(game.levelState); }
+
+bool runLive(const gameclass& game) { return playingLevel(game) && game.gameOverCounter == 0; }
+
+bool menuViewShowing(const gameclass& game) { return game.gameOverCounter >= 2 && game.zoom >= menuEntryZoom; }
+
+bool menuViewSettled(const gameclass& game) { return game.zoom == menuZoom; }

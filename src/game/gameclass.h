@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/vocabulary.h"
 #include "game/wallrecord.h"
 #include "save/scoreclass.h"
 #include "toolkit/ofxXmlSettings.h"
@@ -77,7 +78,7 @@ public:
     std::array<std::string, arcadeRowCount> arcadeNames{};
     std::array<int, arcadeRowCount> arcadeTimes{};
     std::array<int, levelSlotCount> arcadeBest{};
-    int arcadeEntryRow = -1;
+    int arcadeEntryRow = arcadeentry::none;
     int arcadeFirstRow = 0;
     int letterCursor = 0;
     std::string lastArcadeName = "PLAYER";
@@ -102,15 +103,15 @@ public:
     int touchLayout = 0;
 
     // --- Screen state ---
-    int levelState = -1;
+    int levelState = levelstate::menus;
     uint8_t hyperMode = 0;
-    int menuScreen = 0;
+    int menuScreen = menuscreen::title;
     int menuCursor = 0;
     int ringIndex = 0;
     int ringTurn = 0;
     int slideCounter = 0;
     int gameOverCounter = 0;
-    int zoom = 40;
+    int zoom = playZoom;
     int endResult = 0;
     int resultFrames = 0;
     int completedLevel = 0;
@@ -223,3 +224,16 @@ void fillTestersList(gameclass& game);
 int levelSlot(const gameclass& game);
 // Clamps any slot number to 0..5.
 int checkedSlot(int slot);
+// Best time of the board being played (levelSlot), and its update.
+int getBestTime(const gameclass& game);
+void setBestTime(gameclass& game, int value);
+
+// A level (0..2) is the level state: played, or shown in its game-over view.
+bool playingLevel(const gameclass& game);
+// A run of a level is under way and the player is alive.
+bool runLive(const gameclass& game);
+// The menu view shows: the menus, or a level's game-over view, from the moment
+// the zoom out reaches it (gameOverCounter at least 2, zoom at least 300).
+bool menuViewShowing(const gameclass& game);
+// The view has settled at the menu zoom: retry, scores and the results wait for it.
+bool menuViewSettled(const gameclass& game);

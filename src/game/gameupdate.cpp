@@ -15,15 +15,12 @@
 
 namespace {
 
-constexpr int hyperShift = 3600;
-constexpr int phaseShift = 7200;
-constexpr int playZoom = 40;
+constexpr int hyperShift = levelLength;
+constexpr int phaseShift = 2 * levelLength;
 
 // Voice of each rank-up row k = 1..6.
 constexpr int rankVoices[6] = {SOUND_LINE, SOUND_TRIANGLE, SOUND_SQUARE, SOUND_PENTAGON, SOUND_VORTANE,
                                SOUND_AWESOME};
-
-bool playingLevel(const gameclass& game) { return game.levelState >= 0 && game.levelState <= 2; }
 
 void raiseBelow(int& speed, int cap) {
     if (speed < cap) ++speed;
@@ -32,7 +29,7 @@ void raiseBelow(int& speed, int cap) {
 void rampWallSpeed(gameclass& game, int level, int p, int t) {
     int& speed = game.wallSpeed;
     switch (level) {
-        case 0:
+        case levelstate::firstLevel:
             if (p < 12) {
                 speed = 22;
             } else if (p < 30) {
@@ -42,7 +39,7 @@ void rampWallSpeed(gameclass& game, int level, int p, int t) {
             }
             if (t > levelLength) raiseBelow(speed, 33);
             break;
-        case 1:
+        case levelstate::secondLevel:
             if (p < 12) {
                 speed = 24;
             } else if (p < 30) {
@@ -59,7 +56,7 @@ void rampWallSpeed(gameclass& game, int level, int p, int t) {
 
 // First spin class of the pair drawn at multiples of 4 above 5.
 int laterSpinClass(int level, int t) {
-    if (level < 2) return t <= levelLength ? 2 : 4;
+    if (level < levelstate::thirdLevel) return t <= levelLength ? 2 : 4;
     if (t <= levelLength) return 4;
     return t <= 2 * levelLength ? 6 : 8;
 }
@@ -67,7 +64,7 @@ int laterSpinClass(int level, int t) {
 void changeSpin(gameclass& game, int level, int p, int t, patterndraws& draws) {
     int firstClass = -1;
     if (p == 5) {
-        firstClass = level < 2 ? 0 : 2;
+        firstClass = level < levelstate::thirdLevel ? 0 : 2;
     } else if (p > 5 && p % 4 == 0) {
         firstClass = laterSpinClass(level, t);
     }
@@ -188,7 +185,7 @@ int levelTwoChoice(gameclass& game, int p, int t, patterndraws& draws) {
 
 void levelBranch(zarvivort& app, patterndraws& draws) {
     gameclass& game = app.game;
-    if (game.levelState == 4) {
+    if (game.levelState == levelstate::finale) {
         finaleStep(game, app.graphics, app.sound, app.elapsedMs, draws);
     } else if (game.endingPhase >= 2) {
         closingRingStep(game, draws);
@@ -197,16 +194,12 @@ void levelBranch(zarvivort& app, patterndraws& draws) {
     } else if (playingLevel(game)) {
         levelAtmosphere(game, app.graphics, app.sound, draws);
         if (game.gameOverCounter == 0) schedulePatterns(game, draws);
-    } else if (game.levelState == -2) {
+    } else if (game.levelState == levelstate::ring) {
         stageSelectCamera(game);
     }
 }
 
 }  // namespace
-
-int getBestTime(const gameclass& game) { return game.bestTimes[levelSlot(game)]; }
-
-void setBestTime(gameclass& game, int value) { game.bestTimes[levelSlot(game)] = value; }
 
 void setRank(gameclass& game, int k) {
     k = std::clamp(k, 1, rankCount - 1);
@@ -275,8 +268,8 @@ void undoSwitch(gameclass& game, int& fresh) {
 
 void enterPhaseFrame(gameclass& game) {
     if (game.hyperMode == 1) game.runTime += hyperShift;
-    if (game.phaseSwitchA == 1) applySwitch(game, 1);
-    if (game.phaseSwitchB == 2) applySwitch(game, 2);
+    if (game.phaseSwitchA == 1) applySwitch(game, levelstate::secondLevel);
+    if (game.phaseSwitchB == 2) applySwitch(game, levelstate::thirdLevel);
 }
 
 void leavePhaseFrame(gameclass& game) {
@@ -318,25 +311,26 @@ int levelOneLatePattern(int t, patterndraws& draws) {
 
 void schedulePatterns(gameclass& game, patterndraws& draws) {
     const int level = game.levelState;
-    if (level < 0 || level > 2) return;
-    if (level != 0 || game.shapeChangeQueued != 1) --game.nextPatternDelay;
+    if (!isLevel(level)) return;
+    if (level != levelstate::firstLevel || game.shapeChangeQueued != 1) --game.nextPatternDelay;
     if (game.nextPatternDelay > 0) return;
 
     const int p = game.patternCounter;
     const int t = game.runTime;
     rampWallSpeed(game, level, p, t);
     changeSpin(game, level, p, t, draws);
-    if (level == 2 && (p == 12 || p == 24 || p == 48 || (t > 8000 && p % 5 == 0))) game.flipMode = 1;
+    if (level == levelstate::thirdLevel && (p == 12 || p == 24 || p == 48 || (t > 8000 && p % 5 == 0)))
+        game.flipMode = 1;
     if (p == 0 || game.ringFirst > 0) {
         game.ringFirst = 0;
         spawnPattern(game, 100, draws);
     }
     int id = noPattern;
     switch (level) {
-        case 0:
+        case levelstate::firstLevel:
             id = levelZeroChoice(game, p, t, draws);
             break;
-        case 1:
+        case levelstate::secondLevel:
             id = levelOneChoice(game, p, t, draws);
             break;
         default:
@@ -356,7 +350,7 @@ void updateGame(zarvivort& app, patterndraws& draws) {
     gameclass& game = app.game;
     game.scoreClient.frameHook();
     titleVoiceStep(game, app.sound);
-    if (game.levelState == -2) stageSelectColours(game, app.graphics);
+    if (game.levelState == levelstate::ring) stageSelectColours(game, app.graphics);
     updateEffects(game, app.trigtables);
     if (game.slideCounter > 0) --game.slideCounter;
 
@@ -372,7 +366,7 @@ void updateGame(zarvivort& app, patterndraws& draws) {
     stepPalette(app.graphics.colours, game.blendAmount, game.blendDirection);
 
     enterPhaseFrame(game);
-    if (game.levelState == 1 && game.phaseSwitchB != 2) stepSpinSpeed(game);
+    if (game.levelState == levelstate::secondLevel && game.phaseSwitchB != 2) stepSpinSpeed(game);
     musicPulse(game, app.sound);
     levelBranch(app, draws);
     leavePhaseFrame(game);

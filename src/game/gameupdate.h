@@ -2,23 +2,18 @@
 // One game step of the simulation: run timer and ranks, death sequence,
 // collisions, wall motion, palette step, the phase frame and the level branch
 // with its pattern scheduler.
+#include "game/vocabulary.h"
+
 class zarvivort;
 class gameclass;
 class soundclass;
 class patterndraws;
-
-// Run time of one level length (60 s of steps): the schedules and atmospheres
-// change at its multiples.
-constexpr int levelLength = 3600;
 
 // One game step. The first form draws from the toolkit's random source; the
 // second takes the source of every draw of the step (tests script it).
 void updateGame(zarvivort& app);
 void updateGame(zarvivort& app, patterndraws& draws);
 
-// Best time of the board being played (levelSlot).
-int getBestTime(const gameclass& game);
-void setBestTime(gameclass& game, int value);
 // Rank k (1..5) with its level-up blink and the thresholds around it.
 void setRank(gameclass& game, int k);
 // rankIndex := the rank a time has passed, 0..6.

@@ -15,13 +15,6 @@
 
 namespace {
 
-
-// Music tracks of the scripted turns.
-constexpr int menuTrack = 0;
-constexpr int endingTrack = 4;
-constexpr int finaleTrack = 5;
-
-constexpr int whiteScheme = 30;
 constexpr int longFlash = 10;
 constexpr int endingWallFreeze = 180;
 constexpr int closingRingSpeed = 15;
@@ -35,8 +28,8 @@ struct phaseswitchplan {
     int scheme;
     int wallSpeed;
 };
-constexpr phaseswitchplan switchFromLevelOne{3, 9, 9, 40};   // outcome 0
-constexpr phaseswitchplan switchFromLevelZero{2, 7, 6, 33};  // outcome 1
+constexpr phaseswitchplan switchFromLevelOne{musictrack::thirdLevel, 9, 9, 40};    // outcome 0
+constexpr phaseswitchplan switchFromLevelZero{musictrack::secondLevel, 7, 6, 33};  // outcome 1
 constexpr int switchedPatternCounter = 51;
 
 void countDownPatternDelay(gameclass& game) {
@@ -187,7 +180,7 @@ void finalePhaseLogic(gameclass& game, graphicsclass& graphics, soundclass& soun
             break;
         case 14:
             if (c > wallsStop) {
-                sound.playMusic(menuTrack);
+                sound.playMusic(musictrack::menus);
                 game.finalePhase = 15;
             }
             break;
@@ -215,9 +208,9 @@ void finalePicker(gameclass& game, patterndraws& draws) {
     if (c > sceneEnds) {
         // The end: the game-complete result through an ordinary death.
         game.nextPatternDelay = 30;
-        game.endResult = 2;
+        game.endResult = endresult::gameComplete;
         game.hitCounter = 5;
-        game.levelState = 2;
+        game.levelState = levelstate::thirdLevel;
         return;
     }
     if (c > wallsStop) {
@@ -298,7 +291,7 @@ void settleWhiteScene(gameclass& game, graphicsclass& graphics, soundclass& soun
     game.flashTimer = longFlash;
     game.spinClass = 8 + draws.draw(2);  // the camera settles
     clearWalls(game);
-    sound.playMusic(endingTrack);
+    sound.playMusic(musictrack::ending);
 }
 
 void startEndingEvent(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
@@ -314,9 +307,9 @@ void closingRingStep(gameclass& game, patterndraws& draws) {
 
 void startFinale(gameclass& game, graphicsclass& graphics, soundclass& sound, int nowMs) {
     game.flashTimer = longFlash;
-    game.levelState = 4;
+    game.levelState = levelstate::finale;
     resetRun(game);
-    sound.playMusic(finaleTrack);
+    sound.playMusic(musictrack::finale);
     sound.playSound(SOUND_START);
     game.sceneVariant = 1;
     game.turnStep = 7;

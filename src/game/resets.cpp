@@ -38,13 +38,13 @@ void restartPatterns(gameclass& game) {
 }
 
 void enterStageSelect(gameclass& game) {
-    game.levelState = -2;
+    game.levelState = levelstate::ring;
     resetRun(game);
     game.nextRankLabel = -1;
     game.ringTurn = 0;
     game.inputLatch = 1;
-    game.menuScreen = 1;
-    game.pointerLayout = 1;
+    game.menuScreen = menuscreen::credits;  // every caller sets the screen again
+    game.pointerLayout = pointerlayout::ring;
 }
 
 int hyperRingOffset(const gameclass& game) {
@@ -59,9 +59,9 @@ int hyperRingOffset(const gameclass& game) {
     }
 }
 
-int timeCode(int steps) { return (steps / 60) * 100 + steps % 60; }
+int timeCode(int steps) { return (steps / stepsPerSecond) * 100 + steps % stepsPerSecond; }
 
-int wholeSeconds(int steps) { return steps / 60; }
+int wholeSeconds(int steps) { return steps / stepsPerSecond; }
 
 int countHyperFlags(const gameclass& game) {
     int count = 0;
@@ -80,16 +80,19 @@ int setMilestoneTarget(gameclass& game, int k) {
     return game.milestoneTarget;
 }
 
-int framesToMilestone(gameclass& game) {
+int nextMilestone(const gameclass& game) {
     const int rank = game.rankIndex;
-    const int threshold = (rank >= 0 && rank < milestoneCount) ? milestoneThresholds[rank] : game.milestoneTarget;
-    game.milestoneTarget = threshold - game.runTime;
+    return (rank >= 0 && rank < milestoneCount) ? milestoneThresholds[rank] : game.milestoneTarget;
+}
+
+int framesToMilestone(gameclass& game) {
+    game.milestoneTarget = nextMilestone(game) - game.runTime;
     return game.milestoneTarget;
 }
 
-int milestoneFrames(gameclass& game) { return framesToMilestone(game) % 60; }
+int milestoneFrames(gameclass& game) { return framesToMilestone(game) % stepsPerSecond; }
 
-int milestoneSeconds(gameclass& game) { return framesToMilestone(game) / 60; }
+int milestoneSeconds(gameclass& game) { return framesToMilestone(game) / stepsPerSecond; }
 
 float rankProgress(const gameclass& game) {
     const int span = game.nextThreshold - game.previousThreshold;

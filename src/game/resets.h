@@ -36,8 +36,10 @@ void decrementToZero(int& counter);
 // milestoneTarget := 600, 1200, 1800, 2700 or 3600 for k = 0 to 4, else 0;
 // returns it.
 int setMilestoneTarget(gameclass& game, int k);
-// milestoneTarget := the next rank's threshold - runTime (a rank past 4 keeps the
-// stored target as its threshold); returns it.
+// The run time of the next rank's milestone: 600, 1200, 1800, 2700 or 3600 for
+// rankIndex 0 to 4; a higher rank takes the stored milestoneTarget.
+int nextMilestone(const gameclass& game);
+// milestoneTarget := nextMilestone() - runTime; returns it.
 int framesToMilestone(gameclass& game);
 int milestoneFrames(gameclass& game);   // framesToMilestone() mod 60
 int milestoneSeconds(gameclass& game);  // framesToMilestone() / 60

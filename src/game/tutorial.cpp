@@ -16,7 +16,7 @@ namespace {
 
 // Scheme of each ring entry: 0 level 0, 5 level 1, 4 level 2, 3..1 the hyper
 // levels (grey while locked).
-constexpr int lockedScheme = 100;
+constexpr int lockedScheme = menuScheme;
 constexpr int ringSchemes[6] = {0, 9, 6, 3, 10, 5};
 constexpr int ringHyperLevel[6] = {-1, 2, 1, 0, -1, -1};
 
@@ -24,17 +24,15 @@ constexpr int ringHyperLevel[6] = {-1, 2, 1, 0, -1, -1};
 constexpr int ringBeat = 120;
 constexpr int frozenBeat = 60;
 
-constexpr int hyperShift = 3600;
+constexpr int hyperShift = levelLength;
 constexpr int phaseSwitchTime = 3 * levelLength;
 constexpr int deathTiltReturn = 39;  // gameOverCounter after which the tilt goes back to 0
-constexpr int menuZoom = 320;
 
 // Tilt each level settles to while it is played.
 constexpr int levelZeroTilt = 30;
 constexpr int levelOneTilt = 20;
 constexpr int levelTwoTilt = 0;
 
-constexpr int whiteScheme = 30;
 constexpr int colourStepLength = 120;  // level 2's colours change this often
 
 // The tutorial.
@@ -157,13 +155,13 @@ void musicPulse(gameclass& game, soundclass& sound) {
     if (sound.currentMusic >= 0) game.beatValue = sound.beatAtMusicPosition();
 
     int target = 0;
-    if (game.levelState == -2) {
+    if (game.levelState == levelstate::ring) {
         game.beatValue = ringBeat;
         target = ringBeat / 2;
-    } else if (game.levelState == 2 && game.wallFreeze > 0) {
+    } else if (game.levelState == levelstate::thirdLevel && game.wallFreeze > 0) {
         game.beatValue = frozenBeat;
         target = frozenBeat / 3;
-    } else if (game.levelState == 2) {
+    } else if (game.levelState == levelstate::thirdLevel) {
         target = static_cast<int>(std::fabs(game.beatValue / 3.0));
     } else {
         target = static_cast<int>(std::fabs(game.beatValue * 0.5));
@@ -178,13 +176,13 @@ void musicPulse(gameclass& game, soundclass& sound) {
 
 void levelAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
     switch (game.levelState) {
-        case 0:
+        case levelstate::firstLevel:
             levelZeroAtmosphere(game, graphics, sound, draws);
             break;
-        case 1:
+        case levelstate::secondLevel:
             levelOneAtmosphere(game, graphics, sound, draws);
             break;
-        case 2:
+        case levelstate::thirdLevel:
             levelTwoAtmosphere(game, graphics, sound, draws);
             break;
         default:

@@ -22,6 +22,11 @@ struct colourschemestate {
 
 // Scheme number that copies the colours shown right now into palette A.
 constexpr int heldColoursScheme = 1000;
+// Schemes the screens and scenes name: the menu views (also a locked ring entry),
+// the delete warning, and the white scenes of the ending and the final scene.
+constexpr int menuScheme = 100;
+constexpr int warningScheme = 101;
+constexpr int whiteScheme = 30;
 
 // Sets palettes A and B from the scheme table; with blendNow the blended palette
 // becomes palette A at once. currentScheme := scheme; the transition state is untouched.

@@ -6,12 +6,8 @@
 #include "render/scenegeometry.h"
 #include "render/trigtables.h"
 
-namespace {
-constexpr int finaleLevelState = 4;
-}
-
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
-    if (game.levelState == finaleLevelState)
+    if (game.levelState == levelstate::finale)
         buildSceneLevel4(graphics, game, trig);
     else
         buildScene(graphics, game, trig);
@@ -38,7 +34,7 @@ void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtab
 
 void addSceneToBatch(graphicsclass& graphics, const gameclass& game) {
     graphics.batchRenderer.clearLayers();
-    if (game.levelState == finaleLevelState)
+    if (game.levelState == levelstate::finale)
         drawSceneLevel4(graphics, game);
     else
         drawScene(graphics, game);

@@ -14,7 +14,7 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
     const colourpalette& shown = graphics.colours.blendedPalette;
     ofBackground(shown.red[0], shown.green[0], shown.blue[0], 255);
 
-    if (game.levelState == 4) {
+    if (game.levelState == levelstate::finale) {
         // The final scene alone: no panels, no texts; during a flash it is white on white.
         graphics.batchRenderer.render();
     } else if (game.flashTimer <= 0) {

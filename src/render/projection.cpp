@@ -101,16 +101,17 @@ void projectVertices(gameclass& game, const graphicsclass& graphics) {
     const int count = game.scenePointCount < maxScenePoints ? game.scenePointCount : maxScenePoints;
 
     int spin = game.tiltFxAngle;
-    if (game.levelState == 1 || game.levelState == 4 || game.phaseSwitchA == 1) spin += game.spinSpeed;
+    if (game.levelState == levelstate::secondLevel || game.levelState == levelstate::finale || game.phaseSwitchA == 1)
+        spin += game.spinSpeed;
 
     // The tall profile 3 shows the menus from further away and lower instead of tilting them.
-    const bool menuView = game.levelState == -1;
+    const bool menuView = game.levelState == levelstate::menus;
     const bool menuFromAfar = menuView && game.deviceProfile == 3;
     int depthBase = menuFromAfar ? 1000 : 0;
     if (game.zoom >= 251) depthBase += 4 * game.zoom - 1000;
     depthBase += game.cameraDepth - 5 * game.tilt + game.depthPulseOffset;
 
-    if (game.levelState == -2) verticalViewOffset = -graphics.layoutPositions[stageSelectOffsetPosition];
+    if (game.levelState == levelstate::ring) verticalViewOffset = -graphics.layoutPositions[stageSelectOffsetPosition];
     if (menuFromAfar) verticalViewOffset = -600.0;
 
     // The three turns are the same for every point: look their sines up once.
@@ -123,7 +124,7 @@ void projectVertices(gameclass& game, const graphicsclass& graphics) {
     const std::array<double, 2> spinTurn = turn(spin);
     const std::array<double, 2> menuTurn = turn(menuViewTilt);
     const std::array<double, 2> ringTurn = turn(-game.turnMomentum);
-    const bool stageSelectView = game.levelState == -2;
+    const bool stageSelectView = game.levelState == levelstate::ring;
 
     const double focalX = game.focalLengths[0];
     const double focalY = game.focalLengths[1];

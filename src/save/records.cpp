@@ -8,9 +8,6 @@
 
 namespace {
 
-// Name-entry strip cell of the delete item (0..25 letters, 26 blank, 27 delete, 28 done).
-constexpr int letterCursorDelete = 27;
-
 // The per-slot steps of entering arcade mode.
 void setRecordsAside(gameclass& game) {
     for (int s = 0; s < levelSlotCount; ++s) {
@@ -50,23 +47,23 @@ void resetArcadeTable(gameclass& game) {
 void completeLevel(gameclass& game) {
     // Only a level being played can be completed; the final scene counts as
     // the third level.
-    if (game.levelState >= 0) {
-        const int level = levelSlot(game) % 3;
+    if (game.levelState >= levelstate::firstLevel) {
+        const int level = levelSlot(game) % levelCount;
         if (!game.hyperMode) {
             if (game.unlockedHyper[level] == 0) {
                 game.unlockedHyper[level] = 1;
-                game.endResult = 1;
+                game.endResult = endresult::levelComplete;
                 game.completedLevel = level;
-                if (level == 2) {
-                    game.endResult = 2;
+                if (level == levelstate::thirdLevel) {
+                    game.endResult = endresult::gameComplete;
                     game.endingPhase = 1;
                 }
             }
         } else if (game.finishedHyper[level] == 0) {
             game.finishedHyper[level] = 1;
-            game.endResult = 1;
+            game.endResult = endresult::levelComplete;
             game.completedLevel = level;
-            if (level == 2) game.endResult = 3;
+            if (level == levelstate::thirdLevel) game.endResult = endresult::hyperGameComplete;
         }
     }
     saveRecords(game);
@@ -124,7 +121,7 @@ void insertArcadeScore(gameclass& game) {
     game.arcadeFirstRow = base;
     if (game.runTime <= game.arcadeTimes[arcadeRow(slot, arcadeRowsPerSlot - 1)]) {
         // No row was earned: nothing may stay open for the name entry to rename.
-        game.arcadeEntryRow = -1;
+        game.arcadeEntryRow = arcadeentry::none;
         return;
     }
 
@@ -137,13 +134,10 @@ void insertArcadeScore(gameclass& game) {
     game.arcadeTimes[arcadeRow(slot, k)] = game.runTime;
     game.arcadeNames[arcadeRow(slot, k)] = game.lastArcadeName;
     game.arcadeEntryRow = k;
-    game.letterCursor = letterCursorDelete;
+    game.letterCursor = letterstrip::erase;
 }
 
-void reportBestTime(gameclass& game) {
-    const int slot = levelSlot(game);
-    game.scoreClient.reportScore(slot, game.bestTimes[slot]);
-}
+void reportBestTime(gameclass& game) { game.scoreClient.reportScore(levelSlot(game), getBestTime(game)); }
 
 void parseJoypadCodes(gameclass& game, int flag) {
     if (flag != 0) return;

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int white = 255;
-constexpr int stepsPerSecond = 60;
 
 // Where the top prompts stand: right edge and top.
 constexpr int topPromptRight = 758;
@@ -355,7 +354,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
                                       const trigtabledata& trig) {
     std::vector<screentext> texts;
     const int s = game.slideCounter;
-    const int best = game.bestTimes[static_cast<std::size_t>(levelSlot(game))];
+    const int best = getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
     if (!game.arcadeMode) texts.push_back(left(prompt(game, promptScores), 0, scoresPromptX, 1 - 15 * s, whiteColour));
@@ -387,7 +386,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
     }
 
     // The last hyper level's light background needs black top prompts.
-    const bool lastHyper = game.levelState == 2 && game.hyperMode;
+    const bool lastHyper = game.levelState == levelstate::thirdLevel && game.hyperMode;
     const std::string& stageSelect = prompt(game, promptStageSelect);
     texts.push_back(left(stageSelect, 0, topPromptRight - textWidthScaled(graphics, stageSelect, 0), 1 - 15 * s,
                          lastHyper ? blackColour : whiteColour));
@@ -399,9 +398,9 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
 std::vector<screentext> levelCompleteTexts(const gameclass& game, const trigtabledata& trig) {
     std::vector<screentext> texts;
     const colour c = grey(alertLevel(trig));
-    const bool normalLevel = game.levelState >= 0 && game.levelState <= 2;
+    const bool normalLevel = playingLevel(game);
     texts.push_back(centred("CONGRATULATIONS", 1, 0, 180, c));
-    if (game.endResult == 1) {
+    if (game.endResult == endresult::levelComplete) {
         texts.push_back(centred("LEVEL COMPLETE", 0, 0, 225, c));
         if (normalLevel && !game.hyperMode) {
             texts.push_back(centred("A NEW HYPER MODE IS AVAILABLE", 0, 0, 271, c));
@@ -411,12 +410,13 @@ std::vector<screentext> levelCompleteTexts(const gameclass& game, const trigtabl
                 sides += game.unlockedHyper[static_cast<std::size_t>(k)] + game.finishedHyper[static_cast<std::size_t>(k)];
             texts.push_back(centred(std::to_string(sides) + "/6 SIDES COMPLETE", 0, 0, 271, c));
         }
-    } else if (game.endResult == 2) {
+    } else if (game.endResult == endresult::gameComplete) {
         texts.push_back(centred("GAME COMPLETE", 1, 0, 250, c));
     }
     if (game.resultFrames >= 60)
         texts.push_back(
-            centred(prompt(game, promptContinue), 0, 0, 320, game.levelState == 2 ? blackColour : whiteColour));
+            centred(prompt(game, promptContinue), 0, 0, 320,
+                    game.levelState == levelstate::thirdLevel ? blackColour : whiteColour));
     return texts;
 }
 
@@ -464,16 +464,16 @@ std::vector<screentext> menuScreenTexts(const gameclass& game, const graphicscla
                                         const trigtabledata& trig) {
     std::vector<screentext> texts;
     switch (game.menuScreen) {
-        case 0: addTitleTexts(game, trig, texts); break;
-        case 1: return creditsTexts(game);
-        case 2: addDeleteWarningTexts(game, trig, texts); break;
-        case 3: addAchievementTexts(game, texts); break;
-        case 4: addOptionTexts(game, trig, texts); break;
-        case 5: addWaitingTexts(game, trig, texts); break;
-        case 6: addFriendsListTexts(game, trig, texts); break;
-        case 7: addGlobalListTexts(game, trig, texts); break;
-        case 8: addJoypadTexts(game, texts); break;
-        case 9: addNameEntryTexts(game, graphics, trig, texts); break;
+        case menuscreen::title: addTitleTexts(game, trig, texts); break;
+        case menuscreen::credits: return creditsTexts(game);
+        case menuscreen::deleteWarning: addDeleteWarningTexts(game, trig, texts); break;
+        case menuscreen::achievements: addAchievementTexts(game, texts); break;
+        case menuscreen::options: addOptionTexts(game, trig, texts); break;
+        case menuscreen::leaderboardWait: addWaitingTexts(game, trig, texts); break;
+        case menuscreen::friendsLeaderboard: addFriendsListTexts(game, trig, texts); break;
+        case menuscreen::globalLeaderboard: addGlobalListTexts(game, trig, texts); break;
+        case menuscreen::joypadSettings: addJoypadTexts(game, texts); break;
+        case menuscreen::nameEntry: addNameEntryTexts(game, graphics, trig, texts); break;
         default: break;
     }
     return texts;

@@ -13,7 +13,7 @@ void drawAll(graphicsclass& graphics, const std::vector<screentext>& texts) {
 
 void drawMenuScreenTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     // The list never starts above its first row.
-    if (game.menuScreen == 7 && game.menuCursor < 0) game.menuCursor = 0;
+    if (game.menuScreen == menuscreen::globalLeaderboard && game.menuCursor < 0) game.menuCursor = 0;
     drawAll(graphics, menuScreenTexts(game, graphics, trig));
 }
 

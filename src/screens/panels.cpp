@@ -27,21 +27,12 @@ constexpr int barFillColour = 7;
 constexpr int cursorFrameColour = 6;
 constexpr int cursorFrameWidth = 2;
 
-// Letter-strip cells: 0..25 letters, 26 the blank, 27 delete, 28 done.
-constexpr int cellBlank = 26;
-constexpr int cellDelete = 27;
-constexpr int cellDone = 28;
-
 // Width of a text in design units (font 0 unless given).
 int w(const graphicsclass& graphics, const std::string& text, int font = 0) {
     return textWidthScaled(graphics, text, font);
 }
 
 const std::string& prompt(const gameclass& game, int k) { return game.promptTexts[static_cast<std::size_t>(k)]; }
-
-bool inMenuView(const gameclass& game) { return game.gameOverCounter >= 2 && game.zoom >= 300; }
-
-int bestTimeOfLevel(const gameclass& game) { return game.bestTimes[static_cast<std::size_t>(levelSlot(game))]; }
 
 std::string labelText(const graphicsclass& graphics, int slot) {
     if (slot < 0 || slot >= graphicsclass::labelTextCount) return std::string();
@@ -68,7 +59,7 @@ void drawRankLine(gameclass& game, graphicsclass& graphics) {
     int slot = labelBestTime;
     if (game.rankIndex < 5) {
         slot = game.nextRankLabel + labelFirstRankName;
-    } else if (game.runTime == bestTimeOfLevel(game)) {
+    } else if (game.runTime == getBestTime(game)) {
         // applyDisplayState has set the thresholds so that the bar shows full.
         slot = labelNewRecord;
     } else {
@@ -156,7 +147,7 @@ void drawCursorBar(gameclass& game, graphicsclass& graphics, int top) {
 
 void drawMenuScreenPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     switch (game.menuScreen) {
-        case 0: {  // title
+        case menuscreen::title: {
             const std::string user = "USERNAME: " + game.scoreClient.userName;
             drawFramedPanel(game, graphics, -30, -5, w(graphics, user) + 42, 30, -1);
             drawCentredPromptTab(game, graphics, "STAGE SELECT XX", 350, 390, 20);
@@ -164,36 +155,36 @@ void drawMenuScreenPanels(gameclass& game, graphicsclass& graphics, const trigta
             drawTopRightPromptTab(game, graphics, prompt(game, promptQuit));
             break;
         }
-        case 1:  // credits
+        case menuscreen::credits:
             drawKeyBadges(game, graphics);
             drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
             break;
-        case 2:  // delete warning
+        case menuscreen::deleteWarning:
             drawTopRightPromptTab(game, graphics, prompt(game, promptCancel));
             drawCentredPromptTab(game, graphics, prompt(game, promptConfirm), 315, 350, 20);
             break;
-        case 3:  // achievements
+        case menuscreen::achievements:
             drawTopRightPromptTab(game, graphics, prompt(game, promptCancel));
             break;
-        case 4:  // options
+        case menuscreen::options:
             drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
             drawCursorBar(game, graphics, 177);
             break;
-        case 5: {  // leaderboard fetch: a hexagon outline turning at twice the camera's angle
+        case menuscreen::leaderboardWait: {  // a hexagon outline turning at twice the camera's angle
             drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
             const int angle = ((2 * game.cameraAngle) % 360 + 360) % 360;
             drawRankIcon(game, graphics, 595, 264, 5, angle, 15);
             break;
         }
-        case 6:
-        case 7:  // leaderboards
+        case menuscreen::friendsLeaderboard:
+        case menuscreen::globalLeaderboard:
             drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
             break;
-        case 8:  // joypad settings
+        case menuscreen::joypadSettings:
             drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
             drawCursorBar(game, graphics, 107);
             break;
-        case 9:  // name entry
+        case menuscreen::nameEntry:
             drawNameEntryStrip(game, graphics, trig);
             break;
         default:
@@ -217,11 +208,11 @@ void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
 void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     const int s = game.slideCounter;
     const int right = graphics.layoutWidth;
-    const int best = bestTimeOfLevel(game);
+    const int best = getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
     if (!game.arcadeMode) drawTopLeftScoresTab(game, graphics, 15 * s);
-    if (game.levelState == 1) graphics.outlineFlag = 1;
+    if (game.levelState == levelstate::secondLevel) graphics.outlineFlag = 1;
 
     drawBoxLeft(game, graphics, 431 + 60 * s, 157, right, 192);
     drawBoxLeft(game, graphics, 674 - 35 * secondsDigitCount(game.runTime) + 60 * s, 157, right, 207);
@@ -256,16 +247,17 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
 
 }  // namespace
 
-int secondsDigitCount(int steps) { return static_cast<int>(std::to_string(steps / 60).size()); }
+int secondsDigitCount(int steps) { return static_cast<int>(std::to_string(steps / stepsPerSecond).size()); }
 
 panelpage choosePanelPage(const gameclass& game) {
-    if (inMenuView(game)) {
-        if (game.levelState == -1) return panelpage::menuScreen;
-        if (game.levelState >= 0) return game.endResult >= 1 ? panelpage::levelComplete : panelpage::gameOver;
+    if (menuViewShowing(game)) {
+        if (game.levelState == levelstate::menus) return panelpage::menuScreen;
+        if (game.levelState >= levelstate::firstLevel)
+            return game.endResult >= endresult::levelComplete ? panelpage::levelComplete : panelpage::gameOver;
         return panelpage::none;
     }
-    if (game.levelState == -2) return panelpage::stageSelect;
-    if (game.levelState < 0) return panelpage::none;
+    if (game.levelState == levelstate::ring) return panelpage::stageSelect;
+    if (game.levelState < levelstate::firstLevel) return panelpage::none;
     return game.tutorialActive ? panelpage::tutorial : panelpage::hud;
 }
 
@@ -301,17 +293,17 @@ void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const tr
     int y0 = 0;
     int x1 = 0;
     int y1 = 0;
-    if (c >= 0 && c <= cellBlank) {
+    if (c >= 0 && c <= letterstrip::blank) {
         x0 = 30 + 26 * c;
         y0 = 330;
         x1 = 52 + 26 * c;
         y1 = 355;
-    } else if (c == cellDelete) {
+    } else if (c == letterstrip::erase) {
         x0 = 625;
         y0 = 360;
         x1 = 685;
         y1 = 385;
-    } else if (c == cellDone) {
+    } else if (c == letterstrip::done) {
         x0 = 693;
         y0 = 360;
         x1 = 753;

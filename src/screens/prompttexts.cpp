@@ -5,6 +5,7 @@
 
 #include "app/appstate.h"
 #include "game/gameclass.h"
+#include "game/resets.h"
 #include "render/labelcache.h"
 
 namespace {
@@ -29,11 +30,6 @@ constexpr std::array<const char*, 6> milestoneLabels = {"10 SECONDS", "20 SECOND
                                                         "45 SECONDS", "60 SECONDS", "STAGE COMPLETE"};
 constexpr std::array<const char*, 6> levelNames = {"VORTANE",       "VORTANER",       "VORTANEST",
                                                    "HYPER VORTANE", "HYPER VORTANER", "HYPER VORTANEST"};
-// Steps of the milestone of ranks 0..4.
-constexpr std::array<int, 5> milestoneSteps = {600, 1200, 1800, 2700, 3600};
-
-constexpr int stepsPerSecond = 60;
-
 template <std::size_t N>
 const char* pick(const std::array<const char*, N>& table, int index, const char* fallback) {
     if (index < 0 || static_cast<std::size_t>(index) >= N) return fallback;
@@ -78,8 +74,8 @@ std::string timeText(int steps) {
 }
 
 std::string bestTimeText(const gameclass& game) {
-    // levelSlot keeps the index inside the table whatever screen is up.
-    return timeText(game.bestTimes[static_cast<std::size_t>(levelSlot(game))]);
+    // The board's slot stays inside the table whatever screen is up.
+    return timeText(getBestTime(game));
 }
 
 std::string levelBestTimeText(const gameclass& game, int slot) {
@@ -89,11 +85,7 @@ std::string levelBestTimeText(const gameclass& game, int slot) {
 std::string currentTimeText(const gameclass& game) { return timeText(game.runTime); }
 
 std::string timeToNextRankText(const gameclass& game) {
-    const int rank = game.rankIndex;
-    const int milestone = rank >= 0 && static_cast<std::size_t>(rank) < milestoneSteps.size()
-                              ? milestoneSteps[static_cast<std::size_t>(rank)]
-                              : game.milestoneTarget;
-    return timeText(milestone - game.runTime);
+    return timeText(nextMilestone(game) - game.runTime);
 }
 
 std::string testerName(const gameclass& game, int index) {

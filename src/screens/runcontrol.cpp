@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int menuZoom = 320;
 constexpr int maxMomentum = 10;
 
 struct levelstart {
@@ -26,10 +25,10 @@ struct levelstart {
 };
 
 // Start values of the three levels.
-constexpr levelstart levelStarts[3] = {
-    {1, 0, 7, 0, 0, 3, 31, 33},
-    {2, 1, 7, 5, 0, 6, 51, 33},
-    {3, 1, 9, 10, 2, 9, 51, 40},
+constexpr levelstart levelStarts[levelCount] = {
+    {musictrack::firstLevel, 0, 7, 0, 0, 3, 31, 33},
+    {musictrack::secondLevel, 1, 7, 5, 0, 6, 51, 33},
+    {musictrack::thirdLevel, 1, 9, 10, 2, 9, 51, 40},
 };
 
 constexpr int hyperFirstSpinClass = 4;
@@ -38,7 +37,8 @@ void startNormalColours(int level, graphicsclass& graphics) {
     colourschemestate& colours = graphics.colours;
     const int scheme = levelStarts[level].normalScheme;
     // The third level keeps a colour stage of its own already under way.
-    const bool needsFade = level == 2 ? colours.currentScheme < scheme : colours.currentScheme != scheme;
+    const bool needsFade =
+        level == levelstate::thirdLevel ? colours.currentScheme < scheme : colours.currentScheme != scheme;
     if (needsFade) fadeToColourScheme(colours, scheme);
 }
 
@@ -46,7 +46,7 @@ void startNormalColours(int level, graphicsclass& graphics) {
 
 bool runStartWanted(const gameclass& game) {
     const bool pressed = game.virtualButtons[buttonUp] || game.virtualButtons[buttonAction];
-    return pressed && game.zoom == menuZoom && game.levelState >= 0;
+    return pressed && menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
 }
 
 void startRun(zarvivort& app) {
@@ -55,10 +55,10 @@ void startRun(zarvivort& app) {
 }
 
 void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
-    const int level = std::clamp(game.levelState, 0, 2);
+    const int level = std::clamp(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
     const levelstart& start = levelStarts[level];
 
-    game.pointerLayout = 0;
+    game.pointerLayout = pointerlayout::play;
     game.nextRankLabel = 0;
     game.phaseSwitchB = -1;
     game.phaseSwitchA = -1;
@@ -84,7 +84,7 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
     sound.playSound(SOUND_START);
     game.sceneVariant = start.sceneVariant;
     game.turnStep = start.turnStep;
-    if (level == 0) game.sideEventCount = 0;
+    if (level == levelstate::firstLevel) game.sideEventCount = 0;
 
     if (!game.hyperMode) {
         game.spinClass = drawSpinClass(start.firstSpinClass, game.spinClass, draws);

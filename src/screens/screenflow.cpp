@@ -7,6 +7,7 @@
 #include "app/apprunner.h"
 #include "app/inputmapping.h"
 #include "app/zarvivort.h"
+#include "game/collision.h"
 #include "game/gameupdate.h"
 #include "game/resets.h"
 #include "game/tutorial.h"
@@ -18,34 +19,13 @@
 
 namespace {
 
-// Screens within the menu view (level state -1).
-enum menuscreen {
-    screenTitle = 0,
-    screenCredits = 1,
-    screenDeleteWarning = 2,
-    screenOptions = 4,
-    screenLeaderboardWait = 5,
-    screenLeaderboardList = 7,
-    screenNameEntry = 9,
-};
-
 enum optionitem { optionFullscreen = 0, optionSound, optionVsync, optionArcade, optionDelete, optionUserName };
 constexpr int optionCount = 6;
 constexpr int titleItemCount = 3;
 constexpr int creditsPageCount = 3;
 constexpr int ringEntryCount = 6;
 
-constexpr int titleState = -1;
-constexpr int ringState = -2;
-constexpr int menuViewCounter = 60;
-constexpr int menuViewZoom = 300;
-constexpr int settledZoom = 320;
-// A level view takes back only once the death sequence has run its tenth step,
-// where the run's arcade entry, records save and score post happen.
-constexpr int deathEventStep = 10;
-constexpr int menuScheme = 100;
-constexpr int warningScheme = 101;
-constexpr std::array<int, 3> levelSchemes = {0, 5, 10};
+constexpr std::array<int, levelCount> levelSchemes = {0, 5, 10};
 
 constexpr int menuRepeatSteps = 8;
 constexpr int nameStepRepeat = 4;
@@ -57,13 +37,6 @@ constexpr int ringTurnDegrees = 6;
 constexpr int leaderboardRows = 12;
 constexpr int leaderboardSlide = 5;
 constexpr int levelFlashSteps = 5;
-
-// Cells of the letter strip: 0..25 the letters, then the blank, delete, done.
-constexpr int letterCount = 26;
-constexpr int cellBlank = 26;
-constexpr int cellDelete = 27;
-constexpr int cellDone = 28;
-constexpr int stripCellCount = 29;
 
 // Letter keys that are also virtual buttons (direction letters in both cases,
 // action letters as capitals only), as the input mapping reads them.
@@ -82,7 +55,7 @@ bool letterHeld(const inputdata& input, int letter) {
     return keyHeld(input, 'A' + letter) || keyHeld(input, 'a' + letter);
 }
 bool anyLetterHeld(const inputdata& input) {
-    for (int letter = 0; letter < letterCount; ++letter)
+    for (int letter = 0; letter < letterstrip::letterCount; ++letter)
         if (letterHeld(input, letter)) return true;
     return false;
 }
@@ -91,7 +64,7 @@ int wrap(int value, int count) { return ((value % count) + count) % count; }
 
 // Back to the title screen of the menu view with the cursor on an item.
 void showTitle(gameclass& game, int cursor) {
-    game.menuScreen = screenTitle;
+    game.menuScreen = menuscreen::title;
     game.menuCursor = cursor;
 }
 
@@ -109,7 +82,7 @@ bool arcadeEntryOpen(const gameclass& game) { return game.arcadeMode && game.arc
 void finishArcadeEntry(gameclass& game) {
     if (game.arcadeEntryRow < 0) return;
     if (const std::string* name = arcadeEntryName(game)) game.lastArcadeName = *name;
-    game.arcadeEntryRow = -2;
+    game.arcadeEntryRow = arcadeentry::confirmed;
     saveScores(game);
 }
 
@@ -123,7 +96,7 @@ void finishUserName(zarvivort& app) {
     showTitle(game, 0);
     game.inputLatch = 1;
     release(game, buttonAction);
-    game.pointerLayout = 2;
+    game.pointerLayout = pointerlayout::menus;
 }
 
 void appendLetter(std::string& name, char letter, std::size_t maxLength) {
@@ -143,7 +116,7 @@ void typeName(zarvivort& app, nameentry entry) {
     std::string* name = entry == nameentry::user ? &game.scoreClient.userName : arcadeEntryName(game);
     if (!name) return;
     const std::size_t maxLength = entry == nameentry::user ? maxUserNameLength : maxArcadeNameLength;
-    for (int letter = 0; letter < letterCount; ++letter) {
+    for (int letter = 0; letter < letterstrip::letterCount; ++letter) {
         if (!letterHeld(input, letter)) continue;
         if (name->size() >= maxLength) continue;
         game.letterCursor = letter;
@@ -188,7 +161,7 @@ void letterStrip(zarvivort& app, nameentry entry) {
         ++game.letterCursor;
         game.nameRepeat = nameStepRepeat;
     }
-    game.letterCursor = wrap(game.letterCursor, stripCellCount);
+    game.letterCursor = wrap(game.letterCursor, letterstrip::cellCount);
     if (!pressed(game, buttonAction)) return;
 
     app.sound.playSound(SOUND_MENUSELECT);
@@ -197,13 +170,13 @@ void letterStrip(zarvivort& app, nameentry entry) {
     if (!name) return;
     const std::size_t maxLength = entry == nameentry::user ? maxUserNameLength : maxArcadeNameLength;
     const int cell = game.letterCursor;
-    if (cell < letterCount) {
+    if (cell < letterstrip::letterCount) {
         appendLetter(*name, static_cast<char>('A' + cell), maxLength);
-    } else if (cell == cellBlank) {
+    } else if (cell == letterstrip::blank) {
         appendLetter(*name, ' ', maxLength);
-    } else if (cell == cellDelete) {
+    } else if (cell == letterstrip::erase) {
         deleteFromName(*name, entry == nameentry::user ? std::string("PLAYER") : game.lastArcadeName);
-    } else if (cell == cellDone) {
+    } else if (cell == letterstrip::done) {
         if (entry == nameentry::user)
             finishUserName(app);
         else
@@ -247,17 +220,17 @@ void titleInput(zarvivort& app) {
                 break;
             case 1:
             case 2:
-                game.menuScreen = game.menuCursor == 1 ? screenOptions : screenCredits;
+                game.menuScreen = game.menuCursor == 1 ? menuscreen::options : menuscreen::credits;
                 game.menuCursor = 0;
                 game.inputLatch = 1;
                 app.sound.playSound(SOUND_MENUSELECT);
                 game.ringIndex = 0;
-                game.pointerLayout = 3;
+                game.pointerLayout = pointerlayout::credits;
                 break;
             default: break;
         }
     }
-    if (game.menuScreen == screenTitle && game.levelState == titleState && pressed(game, buttonBack) &&
+    if (game.menuScreen == menuscreen::title && game.levelState == levelstate::menus && pressed(game, buttonBack) &&
         unlatched(game))
         quitProgram(0);
 }
@@ -276,13 +249,13 @@ void creditsInput(zarvivort& app) {
         app.sound.playSound(SOUND_RANKUP);
         showTitle(game, 2);
         game.inputLatch = 1;
-        game.pointerLayout = 2;
+        game.pointerLayout = pointerlayout::menus;
     } else if (keyHeld(app.inputstate, 'C') || keyHeld(app.inputstate, 'c')) {
         app.sound.playSound(SOUND_MENUSELECT);
-        game.menuScreen = screenDeleteWarning;
+        game.menuScreen = menuscreen::deleteWarning;
         setColourScheme(app.graphics.colours, warningScheme, false);
         game.inputLatch = 1;
-        game.pointerLayout = 2;
+        game.pointerLayout = pointerlayout::menus;
     }
 }
 
@@ -302,7 +275,7 @@ void deleteWarningInput(zarvivort& app) {
         showTitle(game, 0);
         setColourScheme(app.graphics.colours, menuScheme, false);
         game.inputLatch = 1;
-        game.pointerLayout = 2;
+        game.pointerLayout = pointerlayout::menus;
     }
 }
 
@@ -343,12 +316,12 @@ void optionsAction(zarvivort& app) {
             // the held key from acting on the next screen too.
             app.sound.playSound(SOUND_MENUSELECT);
             if (game.menuCursor == optionDelete) {
-                game.menuScreen = screenDeleteWarning;
+                game.menuScreen = menuscreen::deleteWarning;
                 setColourScheme(app.graphics.colours, warningScheme, false);
             } else {
-                game.menuScreen = screenNameEntry;
+                game.menuScreen = menuscreen::nameEntry;
             }
-            game.pointerLayout = 2;
+            game.pointerLayout = pointerlayout::menus;
             game.inputLatch = 1;
             return;
         default: return;
@@ -366,7 +339,7 @@ void optionsInput(zarvivort& app) {
         app.sound.playSound(SOUND_RANKUP);
         showTitle(game, 1);
         game.inputLatch = 1;
-        game.pointerLayout = 2;
+        game.pointerLayout = pointerlayout::menus;
     }
 }
 
@@ -390,7 +363,7 @@ void leaderboardWaitInput(zarvivort& app) {
         case scoreclass::stateAnswered:
             client.processleaderboards();
             client.setRequestState(scoreclass::stateShown);
-            game.menuScreen = screenLeaderboardList;
+            game.menuScreen = menuscreen::globalLeaderboard;
             game.slideCounter = leaderboardSlide;
             game.menuCursor = client.firstRowShown;
             break;
@@ -418,13 +391,13 @@ void leaderboardListInput(zarvivort& app) {
 
 void menuInput(zarvivort& app) {
     switch (app.game.menuScreen) {
-        case screenTitle: titleInput(app); break;
-        case screenCredits: creditsInput(app); break;
-        case screenDeleteWarning: deleteWarningInput(app); break;
-        case screenOptions: optionsInput(app); break;
-        case screenLeaderboardWait: leaderboardWaitInput(app); break;
-        case screenLeaderboardList: leaderboardListInput(app); break;
-        case screenNameEntry: letterStrip(app, nameentry::user); break;
+        case menuscreen::title: titleInput(app); break;
+        case menuscreen::credits: creditsInput(app); break;
+        case menuscreen::deleteWarning: deleteWarningInput(app); break;
+        case menuscreen::options: optionsInput(app); break;
+        case menuscreen::leaderboardWait: leaderboardWaitInput(app); break;
+        case menuscreen::globalLeaderboard: leaderboardListInput(app); break;
+        case menuscreen::nameEntry: letterStrip(app, nameentry::user); break;
         default: break;  // the achievements, friends and joypad screens are never entered here
     }
 }
@@ -478,23 +451,12 @@ void ringInput(zarvivort& app) {
     if (pressed(game, buttonAction)) {
         const ringentry& entry = ringEntries[static_cast<std::size_t>(wrap(game.ringIndex, ringEntryCount))];
         const bool open = !entry.hyper || game.unlockedHyper[static_cast<std::size_t>(entry.level)] == 1;
-        if (open) {
-            game.hyperMode = entry.hyper ? 1 : 0;
-            game.levelState = entry.level;
-            // The hyper entries use their normal level's scheme until the run starts.
-            setColourScheme(app.graphics.colours, levelSchemes[static_cast<std::size_t>(entry.level)], false);
-            reportBestTime(game);
-            game.menuRepeat = 0;
-            game.flashTimer = levelFlashSteps;
-            game.zoom = settledZoom;
-            game.gameOverCounter = menuViewCounter;
-            // The retry check of this same step starts the run.
-        }
+        if (open) startRingLevel(game, app.graphics, entry.level, entry.hyper);
     }
 
-    if (game.levelState == ringState && pressed(game, buttonScores) && !game.arcadeMode) {
+    if (game.levelState == levelstate::ring && pressed(game, buttonScores) && !game.arcadeMode) {
         app.sound.playSound(SOUND_RANKUP);
-        enterMenuView(game, app.graphics, screenLeaderboardWait, 0);
+        enterMenuView(game, app.graphics, menuscreen::leaderboardWait, 0);
         game.scoreClient.resetleaderboards();
     }
 }
@@ -513,19 +475,20 @@ bool resultScreen(zarvivort& app) {
     gameclass& game = app.game;
     // Only over a level's view: a result left set by backing out during the zoom
     // out waits for the next run of the ring instead of locking the menus.
-    if (game.endResult <= 0 || game.zoom != settledZoom || game.levelState < 0) return false;
+    if (game.endResult <= endresult::none || !menuViewSettled(game) || game.levelState < levelstate::firstLevel)
+        return false;
     if (game.resultFrames < resultWaitSteps) ++game.resultFrames;
     if (game.resultFrames < resultWaitSteps) return true;
     if (!pressed(game, buttonAction)) return true;
-    if (game.endResult == 1) {
-        game.endResult = 0;
+    if (game.endResult == endresult::levelComplete) {
+        game.endResult = endresult::none;
         game.resultFrames = 0;
         app.sound.playSound(SOUND_RANKUP);
         // The ring opens on the hyper level just unlocked.
         openRingAfterLevel(app, wrap(ringEntryCount - hyperRingOffset(game), ringEntryCount));
-        game.pointerLayout = 1;
-    } else if (game.endResult == 2) {
-        game.endResult = 0;
+        game.pointerLayout = pointerlayout::ring;
+    } else if (game.endResult == endresult::gameComplete) {
+        game.endResult = endresult::none;
         game.resultFrames = 0;
         app.sound.playSound(SOUND_RANKUP);
         enterStageSelect(game);
@@ -533,9 +496,9 @@ bool resultScreen(zarvivort& app) {
         game.flashTimer = levelFlashSteps;
         game.sides = 6;
         app.sound.musicStarts = 0;
-        enterMenuView(game, app.graphics, screenCredits, 0);
+        enterMenuView(game, app.graphics, menuscreen::credits, 0);
         game.ringIndex = 0;
-        game.pointerLayout = 3;
+        game.pointerLayout = pointerlayout::credits;
     }
     return true;
 }
@@ -545,11 +508,11 @@ void arcadeStrip(zarvivort& app) {
     gameclass& game = app.game;
     if (game.arcadeEntryRow < 0) {
         // A name was just confirmed with the action button: swallow it until released.
-        if (game.arcadeEntryRow == -2) {
+        if (game.arcadeEntryRow == arcadeentry::confirmed) {
             if (pressed(game, buttonAction))
                 release(game, buttonAction);
             else
-                game.arcadeEntryRow = -1;
+                game.arcadeEntryRow = arcadeentry::none;
         }
         return;
     }
@@ -557,7 +520,7 @@ void arcadeStrip(zarvivort& app) {
         release(game, buttonLeft);
         release(game, buttonRight);
         --game.nameRepeat;
-    } else if (game.zoom == settledZoom && game.levelState >= 0) {
+    } else if (menuViewSettled(game) && game.levelState >= levelstate::firstLevel) {
         letterStrip(app, nameentry::arcade);
     }
     release(game, buttonAction);
@@ -568,21 +531,21 @@ void commonInput(zarvivort& app) {
     if (game.arcadeMode) arcadeStrip(app);
 
     if (pressed(game, buttonBack) && unlatched(game)) {
-        if (game.levelState >= 0 && game.levelState <= 2 && game.gameOverCounter >= deathEventStep) {
+        if (playingLevel(game) && game.gameOverCounter >= deathEventStep) {
             finishArcadeEntry(game);
             app.sound.playSound(SOUND_RANKUP);
             openRingAfterLevel(app, wrap(ringEntryCount - levelSlot(game), ringEntryCount));
             game.inputLatch = 1;
-        } else if (game.levelState == ringState) {
+        } else if (game.levelState == levelstate::ring) {
             app.sound.playSound(SOUND_RANKUP);
-            enterMenuView(game, app.graphics, screenTitle, 0);
+            enterMenuView(game, app.graphics, menuscreen::title, 0);
         }
     }
 
-    if (pressed(game, buttonScores) && game.zoom == settledZoom && game.menuScreen < screenLeaderboardWait &&
+    if (pressed(game, buttonScores) && menuViewSettled(game) && game.menuScreen < menuscreen::leaderboardWait &&
         !game.arcadeMode) {
         app.sound.playSound(SOUND_RANKUP);
-        enterMenuView(game, app.graphics, screenLeaderboardWait, 0);
+        enterMenuView(game, app.graphics, menuscreen::leaderboardWait, 0);
         game.scoreClient.resetleaderboards();
     }
 
@@ -596,22 +559,35 @@ void commonInput(zarvivort& app) {
 }  // namespace
 
 void enterMenuView(gameclass& game, graphicsclass& graphics, int screen, int cursor) {
-    game.levelState = titleState;
+    game.levelState = levelstate::menus;
     setColourScheme(graphics.colours, menuScheme, true);
     game.tilt = 0;
     game.menuScreen = screen;
     game.menuCursor = cursor;
     game.gameOverCounter = menuViewCounter;
     game.spinClass = 1;
-    game.zoom = menuViewZoom;
+    game.zoom = menuEntryZoom;
     game.inputLatch = 1;
-    game.pointerLayout = 2;
+    game.pointerLayout = pointerlayout::menus;
+}
+
+void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hyper) {
+    const int chosen = std::clamp(level, levelstate::firstLevel, levelstate::thirdLevel);
+    game.hyperMode = hyper ? 1 : 0;
+    game.levelState = chosen;
+    // The hyper entries use their normal level's scheme until the run starts.
+    setColourScheme(graphics.colours, levelSchemes[static_cast<std::size_t>(chosen)], false);
+    reportBestTime(game);
+    game.menuRepeat = 0;
+    game.flashTimer = levelFlashSteps;
+    game.zoom = menuZoom;
+    game.gameOverCounter = menuViewCounter;
 }
 
 void openRing(gameclass& game, int entry) {
     enterStageSelect(game);
     game.ringIndex = wrap(entry, ringEntryCount);
-    game.menuScreen = screenTitle;
+    game.menuScreen = menuscreen::title;
     game.menuCursor = 0;
     game.playerAngle = game.ringIndex * 60 + 30;
 }
@@ -628,8 +604,9 @@ void updateControls(zarvivort& app) {
     gameclass& game = app.game;
     mapInputs(app);
 
-    const bool typingArcade = arcadeEntryOpen(game) && game.zoom == settledZoom && game.levelState >= 0;
-    const bool typingUser = game.menuScreen == screenNameEntry;
+    const bool typingArcade =
+        arcadeEntryOpen(game) && menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
+    const bool typingUser = game.menuScreen == menuscreen::nameEntry;
     if (typingArcade) typeName(app, nameentry::arcade);
     if (typingUser) typeName(app, nameentry::user);
     if (typingArcade || typingUser) releaseLetterButtons(game, app.inputstate);
@@ -637,15 +614,15 @@ void updateControls(zarvivort& app) {
     tutorialKeyCheck(game);  // the turning lesson notes which turn keys were pressed
 
     if (game.gameOverCounter == 0) {
-        if (game.levelState == ringState) {
+        if (game.levelState == levelstate::ring) {
             ringInput(app);
-        } else if (game.levelState >= titleState) {
+        } else if (game.levelState >= levelstate::menus) {
             turnAndEscape(game);
             return;
         }
     }
 
     if (resultScreen(app)) return;
-    if (game.levelState == titleState) menuInput(app);
+    if (game.levelState == levelstate::menus) menuInput(app);
     commonInput(app);
 }

@@ -17,6 +17,10 @@ void updateControls(zarvivort& app);
 void enterMenuView(gameclass& game, graphicsclass& graphics, int screen, int cursor);
 // Opens the stage-select ring at an entry with the player aligned on it.
 void openRing(gameclass& game, int entry);
+// What the ring's action button does on an open entry: the level (0..2) and
+// hyper mode, the level's scheme, the board's best time posted, and the settled
+// view, so that the retry check of the same step starts the run.
+void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hyper);
 
 // Longest user name and arcade row name.
 inline constexpr int maxUserNameLength = 15;

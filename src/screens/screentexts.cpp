@@ -12,10 +12,7 @@ constexpr int white = 255;
 constexpr int blinkGrey = 164;
 constexpr int numberGrey = 215;
 constexpr int blinkBit = 8;  // bit 3 of a counter
-constexpr int stepsPerSecond = 60;
 constexpr int maxRankBelowRecordLine = 5;
-constexpr int menuViewCounter = 2;
-constexpr int menuViewZoom = 300;
 
 constexpr int rankBoxX = 15;
 constexpr int rankBoxY = 2;
@@ -49,7 +46,7 @@ void addRankBox(const gameclass& game, std::vector<screentext>& texts) {
     std::string line;
     if (game.rankIndex < maxRankBelowRecordLine)
         line = rankName(game.nextRankLabel);
-    else if (game.runTime != game.bestTimes[static_cast<std::size_t>(levelSlot(game))])
+    else if (game.runTime != getBestTime(game))
         line = "BEST: " + bestTimeText(game);
     else
         line = "NEW RECORD";
@@ -69,14 +66,15 @@ void addTimeBlock(const gameclass& game, std::vector<screentext>& texts) {
 }  // namespace
 
 textpage chooseTextPage(const gameclass& game) {
-    if (game.gameOverCounter >= menuViewCounter && game.zoom >= menuViewZoom) {
-        if (game.levelState == -1) return textpage::menuScreen;
-        if (game.levelState >= 0) return game.endResult < 1 ? textpage::gameOver : textpage::levelComplete;
+    if (menuViewShowing(game)) {
+        if (game.levelState == levelstate::menus) return textpage::menuScreen;
+        if (game.levelState >= levelstate::firstLevel)
+            return game.endResult < endresult::levelComplete ? textpage::gameOver : textpage::levelComplete;
         return textpage::none;
     }
     // The HUD stays up through the zoom out after a death until the menu view.
-    if (game.levelState >= 0) return textpage::hud;
-    if (game.levelState == -2) return textpage::stageSelect;
+    if (game.levelState >= levelstate::firstLevel) return textpage::hud;
+    if (game.levelState == levelstate::ring) return textpage::stageSelect;
     return textpage::none;
 }
 

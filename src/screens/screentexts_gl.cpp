@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int blinkBit = 8;
-constexpr int stepsPerSecond = 60;
 constexpr int digitPitchPosition = 21;
 constexpr int firstRankLabel = 6;
 constexpr int newRecordLabel = 2;
@@ -33,7 +32,7 @@ void drawTextureHud(gameclass& game, graphicsclass& graphics) {
     } else {
         int slot = firstRankLabel + game.nextRankLabel;
         if (game.rankIndex >= 5) {
-            const bool record = game.runTime == game.bestTimes[static_cast<std::size_t>(levelSlot(game))];
+            const bool record = game.runTime == getBestTime(game);
             slot = record ? newRecordLabel : bestTimeLabel;
             if (!record) drawCachedLabel(graphics, bestTimeLabel, graphics.labelTexts[bestTimeLabel]);
         }

@@ -19,14 +19,11 @@
 #include "render/projection.h"
 #include "render/trigtables.h"
 #include "save/records.h"
+#include "screens/screenflow.h"
 #include "toolkit/ofUtils.h"
 
 namespace zvsim {
 
-constexpr int msPerStep = 16;
-constexpr int designWidth = 768;
-constexpr int designHeight = 480;
-constexpr int menuScheme = 100;
 constexpr int titleVoiceDelaySteps = 45;
 
 enum class botkind { dodge, idle };
@@ -40,10 +37,10 @@ inline void headlessStart(zarvivort& app) {
     ofDisableDataPath();
     buildTrigTables(app.trigtables);
     app.sound.loadSounds();  // no player factory: every player is silent
-    app.sound.playMusic(0);
+    app.sound.playMusic(musictrack::menus);
     if (game.soundEnabled == 0) app.sound.setMasterVolume(0.0f);
     resetMenuView(game);
-    game.pointerLayout = 2;
+    game.pointerLayout = pointerlayout::menus;
     game.titleVoiceArmed = 1;
     game.titleVoiceDelay = titleVoiceDelaySteps;
 
@@ -62,28 +59,13 @@ inline void headlessStart(zarvivort& app) {
     app.graphics.textCacheDirty = 1;
 }
 
-// What the ring does when its action button starts a level; the run start itself
-// follows through the retry check of the same step's input handling.
-inline void ringStart(zarvivort& app, int level, bool hyper) {
-    constexpr int levelSchemes[3] = {0, 5, 10};
-    gameclass& game = app.game;
-    game.hyperMode = hyper ? 1 : 0;
-    game.levelState = level;
-    setColourScheme(app.graphics.colours, levelSchemes[level], false);
-    reportBestTime(game);
-    game.menuRepeat = 0;
-    game.flashTimer = 5;
-    game.zoom = 320;
-    game.gameOverCounter = 60;
-}
-
 // Steers toward the side whose nearest wall is farthest away, among the sides
 // it can reach without crossing a wall on the way or turning into a thick one.
 class dodgebot {
 public:
     // Key to hold this step: -1 none, else the key code.
     int chooseKey(const gameclass& game) {
-        if (game.gameOverCounter != 0 || game.levelState < 0) return -1;
+        if (game.gameOverCounter != 0 || game.levelState < levelstate::firstLevel) return -1;
         const int sides = std::clamp(game.sides, 1, maxSides);
         const int span = 360 / sides;
         const int speed = std::max(1, game.wallSpeed);
@@ -184,17 +166,19 @@ public:
     void step() {
         gameclass& game = app.game;
         std::fill(std::begin(app.inputstate.keyTable), std::end(app.inputstate.keyTable), uint8_t{0});
-        const bool aliveBefore = playing(game);
-        const bool inMenus = game.levelState < 0 || game.levelState > 2;
+        const bool aliveBefore = runLive(game);
+        const bool inMenus = !playingLevel(game);
         if (!aliveBefore && game.inputLatch) {
             // A screen swallowed the key it acted on: let go for one step, as a
             // player does, or every button stays swallowed from here on.
-        } else if (inMenus && game.levelState != 4) {
-            ringStart(app, level, hyper);
+        } else if (inMenus && game.levelState != levelstate::finale) {
+            // The ring's action button; the run start follows through the retry
+            // check of the same step's input handling.
+            startRingLevel(game, app.graphics, level, hyper);
             app.inputstate.keyTable[keycodes::up] = 1;
-        } else if (game.gameOverCounter >= 60 && game.zoom == 320) {
+        } else if (game.gameOverCounter >= menuViewCounter && menuViewSettled(game)) {
             // The game-over view: retry (action also clears a level result first).
-            app.inputstate.keyTable[game.endResult > 0 ? keycodes::space : keycodes::up] = 1;
+            app.inputstate.keyTable[game.endResult > endresult::none ? keycodes::space : keycodes::up] = 1;
         } else if (bot == botkind::dodge) {
             const int key = dodger.chooseKey(game);
             if (key >= 0) app.inputstate.keyTable[key] = 1;
@@ -202,14 +186,14 @@ public:
 
         app.stepApp();
         ++clockSteps;
-        app.elapsedMs = static_cast<int32_t>(clockSteps * msPerStep);
+        app.elapsedMs = static_cast<int32_t>(clockSteps * stepMs);
         applyDisplayState(game, app.graphics, app.trigtables);
 
         ++result.steps;
-        if (!aliveBefore && playing(game)) ++result.runs;
-        if (playing(game)) ++result.played;
+        if (!aliveBefore && runLive(game)) ++result.runs;
+        if (runLive(game)) ++result.played;
         if (aliveBefore && game.gameOverCounter > 0) ++result.deaths;
-        if (game.levelState >= 0 && game.levelState <= 2) result.longest = std::max<long>(result.longest, game.runTime);
+        if (playingLevel(game)) result.longest = std::max<long>(result.longest, game.runTime);
         result.maxWalls = std::max<long>(result.maxWalls, game.wallCount);
         mix(game.playerAngle);
         mix(game.runTime);
@@ -238,11 +222,6 @@ public:
     const simresult& current() const { return result; }
 
 private:
-    // A run of a level is under way and the player is alive.
-    static bool playing(const gameclass& game) {
-        return game.gameOverCounter == 0 && game.levelState >= 0 && game.levelState <= 2;
-    }
-
     void mix(int64_t value) {
         uint64_t bits = static_cast<uint64_t>(value);
         for (int k = 0; k < 8; ++k) {
