@@ -48,7 +48,7 @@ int positiveModulo(int value, int divisor);
 enum class sidemode : uint8_t {
     fromBase,           // k: walls on sides (r + k) mod n
     fromSecondBase,     // k: walls on sides (s + k) mod n, s the second base draw
-    allExceptFromBase,  // k: walls on every (r + k) mod n except the listed (open) k
+    allExceptFromBase,  // k: walls on every (r + k) mod n except the listed gaps k
     absolute,           // plain side numbers (event walls and unturned arrangements)
 };
 
@@ -126,13 +126,13 @@ constexpr wallrow rings(int32_t first, int32_t step, int32_t count, int32_t thic
     return row;
 }
 
-// Rings with walls on every k except the listed open ones.
-constexpr wallrow openRing(int32_t offset, int32_t thickness, std::initializer_list<int32_t> openK) {
-    return ring(offset, thickness, openK).withMode(sidemode::allExceptFromBase);
+// Rings with walls on every k except the listed gaps.
+constexpr wallrow gappedRing(int32_t offset, int32_t thickness, std::initializer_list<int32_t> gapK) {
+    return ring(offset, thickness, gapK).withMode(sidemode::allExceptFromBase);
 }
-constexpr wallrow openRings(int32_t first, int32_t step, int32_t count, int32_t thickness,
-                            std::initializer_list<int32_t> openK) {
-    return rings(first, step, count, thickness, openK).withMode(sidemode::allExceptFromBase);
+constexpr wallrow gappedRings(int32_t first, int32_t step, int32_t count, int32_t thickness,
+                              std::initializer_list<int32_t> gapK) {
+    return rings(first, step, count, thickness, gapK).withMode(sidemode::allExceptFromBase);
 }
 
 // A table of rows (or of forms) without owning it.

@@ -1,7 +1,7 @@
 // The 39 wall patterns. Rows are listed in placement order. Notation:
 //   ring(offset, thickness, {k...})            walls on (r + k) mod n at one offset
 //   rings(first, step, count, thickness, {k})  the same walls at count offsets
-//   openRing / openRings                       walls on every k except the listed ones
+//   gappedRing / gappedRings                   walls on every k except the listed gaps
 //   .kPerRing(d)         ring j uses k + d x j
 //   .thicknessPerRing(d) ring j is d x j thicker
 //   .thicknessAtRing(j, t) ring j alone has thickness t
@@ -52,7 +52,7 @@ constexpr wallrow pulseWall = ring(-1000, 1, {eventPulse}).absolute();
 
 // Six rings of five walls; ring j is open on k = j.
 constexpr wallrow rows0[] = {
-    openRings(0, 600, 6, 200, {0}).kPerRing(1),
+    gappedRings(0, 600, 6, 200, {0}).kPerRing(1),
 };
 
 // Two draws: r for the first ring, s for the second (the nearest start).
@@ -147,22 +147,22 @@ constexpr wallrow rows111[] = {
 // Six rings of five walls behind a pulse wall; ring j open on k = -j.
 constexpr wallrow rows112[] = {
     pulseWall,
-    openRings(0, 600, 6, 200, {0}).kPerRing(-1),
+    gappedRings(0, 600, 6, 200, {0}).kPerRing(-1),
 };
 
 // Pattern 0 with the pulse wall in front.
 constexpr wallrow rows113[] = {
     pulseWall,
-    openRings(0, 600, 6, 200, {0}).kPerRing(1),
+    gappedRings(0, 600, 6, 200, {0}).kPerRing(1),
 };
 
 // Six rings of four walls, each open on two opposite sides.
 constexpr wallrow rows120[] = {
-    openRings(0, 600, 6, 200, {0, 3}).kPerRing(-1),
+    gappedRings(0, 600, 6, 200, {0, 3}).kPerRing(-1),
 };
 
 constexpr wallrow rows121[] = {
-    openRings(0, 600, 6, 200, {0, 3}).kPerRing(1),
+    gappedRings(0, 600, 6, 200, {0, 3}).kPerRing(1),
 };
 
 constexpr wallrow rows123[] = {
@@ -173,12 +173,12 @@ constexpr wallrow rows123[] = {
 };
 
 constexpr wallrow rows125[] = {
-    openRing(0, 200, {0, 3}),
-    openRing(600, 200, {2, 5}),
-    openRing(1200, 200, {1, 4}),
-    openRing(1800, 200, {2, 5}),
-    openRing(2400, 200, {0, 3}),
-    openRing(3000, 200, {1, 4}),
+    gappedRing(0, 200, {0, 3}),
+    gappedRing(600, 200, {2, 5}),
+    gappedRing(1200, 200, {1, 4}),
+    gappedRing(1800, 200, {2, 5}),
+    gappedRing(2400, 200, {0, 3}),
+    gappedRing(3000, 200, {1, 4}),
 };
 
 constexpr patternform forms0[] = {only(200, 1, viewOf(rows0))};

@@ -33,7 +33,7 @@ struct displaysetup {
         setColourScheme(graphics->colours, 0, true);
         setCameraConstants(*game);
         game->levelState = levelState;
-        game->zoom = 40;
+        game->zoom = playZoom;
         game->gameOverCounter = 7;  // burst and pulse: the most work per display
         game->tilt = 12;
         game->tiltFxAngle = -20;

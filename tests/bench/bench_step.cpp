@@ -38,7 +38,7 @@ void BM_GameStepFullWallTable(benchmark::State& state) {
         auto app = std::make_unique<zarvivort>();
         zvsim::simulation sim(*app, 1, false, zvsim::botkind::idle);
         sim.start();
-        while (app->game.levelState != 1 || app->game.gameOverCounter != 0) sim.step();
+        while (app->game.levelState != levelstate::secondLevel || app->game.gameOverCounter != 0) sim.step();
         fillWallTable(app->game);
         // A long benchmark would otherwise run past the long-run phase switch,
         // which clears the table: every so often, outside the timing, the run

@@ -60,24 +60,24 @@ TEST_F(AtmosphereTest, PulseFollowsTheTableAtThePlayPosition) {
         int expectedPulse;  // steady value after a few steps from 0
     };
     const row rows[] = {
-        {"level 0", 0, 0, true, 1000, 60, 40, 0, 40, 19},
-        {"level 0 negative", 0, 0, true, 1000, 60, -41, 0, -41, 19},
-        {"level 1 odd value", 1, 0, true, 1000, 60, 41, 0, 41, 19},
-        {"position within a sixtieth", 1, 0, true, 999, 59, 30, 0, 30, 14},
-        {"position rounded down", 1, 0, true, 1017, 61, 30, 0, 30, 14},
-        {"level 2 a third", 2, 0, true, 1000, 60, 40, 0, 40, 12},
-        {"level 2 negative", 2, 0, true, 1000, 60, -40, 0, -40, 12},
-        {"level 2 frozen", 2, 5, true, 1000, 60, 40, 0, 60, 19},
-        {"ring", -2, 0, true, 1000, 60, 40, 0, 120, 59},
-        {"past the table's end", 0, 0, true, 600000, beatTableSize - 1, 50, 0, 50, 24},
-        {"longest position", 0, 0, true, INT32_MAX, beatTableSize - 1, 50, 0, 50, 24},
-        {"negative position", 0, 0, true, -5, 0, 22, 0, 22, 10},
-        {"no track keeps the last value", 0, 0, false, 1000, 60, 40, 30, 30, 14},
-        {"target 1", 0, 0, true, 1000, 60, 2, 0, 2, 0},
+        {"level 0", levelstate::firstLevel, 0, true, 1000, 60, 40, 0, 40, 19},
+        {"level 0 negative", levelstate::firstLevel, 0, true, 1000, 60, -41, 0, -41, 19},
+        {"level 1 odd value", levelstate::secondLevel, 0, true, 1000, 60, 41, 0, 41, 19},
+        {"position within a sixtieth", levelstate::secondLevel, 0, true, 999, 59, 30, 0, 30, 14},
+        {"position rounded down", levelstate::secondLevel, 0, true, 1017, 61, 30, 0, 30, 14},
+        {"level 2 a third", levelstate::thirdLevel, 0, true, 1000, 60, 40, 0, 40, 12},
+        {"level 2 negative", levelstate::thirdLevel, 0, true, 1000, 60, -40, 0, -40, 12},
+        {"level 2 frozen", levelstate::thirdLevel, 5, true, 1000, 60, 40, 0, 60, 19},
+        {"ring", levelstate::ring, 0, true, 1000, 60, 40, 0, 120, 59},
+        {"past the table's end", levelstate::firstLevel, 0, true, 600000, beatTableSize - 1, 50, 0, 50, 24},
+        {"longest position", levelstate::firstLevel, 0, true, INT32_MAX, beatTableSize - 1, 50, 0, 50, 24},
+        {"negative position", levelstate::firstLevel, 0, true, -5, 0, 22, 0, 22, 10},
+        {"no track keeps the last value", levelstate::firstLevel, 0, false, 1000, 60, 40, 30, 30, 14},
+        {"target 1", levelstate::firstLevel, 0, true, 1000, 60, 2, 0, 2, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        playing(r.levelState >= 0 ? r.levelState : 0);
+        playing(isLevel(r.levelState) ? r.levelState : levelstate::firstLevel);
         gameclass& g = game();
         g.levelState = r.levelState;
         g.beatValue = r.beatBefore;

@@ -154,7 +154,7 @@ TEST_F(CollisionTest, DeathTimeline) {
             EXPECT_EQ(app->graphics.resultVoiceDone, 1);
         }
         if (e.counter == 73) {
-            EXPECT_EQ(g.menuScreen, 0);
+            EXPECT_EQ(g.menuScreen, menuscreen::title);
         }
         if (e.counter == 74) {
             EXPECT_EQ(g.spinClass, 1);

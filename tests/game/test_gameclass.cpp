@@ -12,7 +12,7 @@ TEST(GameClass, ConstructionLeavesTheListedDefaults) {
     TempDataHome home;
     gameclass game;
     EXPECT_EQ(game.lastArcadeName, "PLAYER");
-    EXPECT_EQ(game.levelState, -1);
+    EXPECT_EQ(game.levelState, levelstate::menus);
     EXPECT_EQ(game.zoom, 40);
     EXPECT_EQ(game.sides, 6);
     EXPECT_EQ(game.polygonBorder, 6);
@@ -71,8 +71,11 @@ TEST(GameClass, LevelSlotStaysInsideTheTables) {
         int hyper;
         int slot;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {0, 1, 3}, {2, 1, 5},
-                          {4, 1, 5}, {4, 0, 2}, {-1, 0, 0}, {-2, 1, 3}};
+    const Case cases[] = {
+        {levelstate::firstLevel, 0, 0}, {levelstate::secondLevel, 0, 1}, {levelstate::thirdLevel, 0, 2},
+        {levelstate::firstLevel, 1, 3}, {levelstate::thirdLevel, 1, 5},  {levelstate::finale, 1, 5},
+        {levelstate::finale, 0, 2},     {levelstate::menus, 0, 0},       {levelstate::ring, 1, 3},
+    };
     for (const Case& c : cases) {
         game.levelState = c.levelState;
         game.hyperMode = static_cast<uint8_t>(c.hyper);

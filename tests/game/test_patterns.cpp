@@ -14,28 +14,18 @@
 #include "game/gameclass.h"
 #include "game/gameobjecttest.h"
 #include "game/patterns.h"
+#include "game/scripteddraws.h"
 #include "game/walltable.h"
 #include "toolkit/ofUtils.h"
 
 namespace {
 
-// Hands out the scripted values in order (0 once they run out) and records the
-// n of every draw asked for.
-class scripteddraws : public patterndraws {
-public:
-    explicit scripteddraws(std::vector<int> script) : values(std::move(script)) {}
-    int draw(int n) override {
-        asked.push_back(n);
-        const int value = next < values.size() ? values[next] : 0;
-        ++next;
-        given.push_back(value);
-        return value;
-    }
-    std::vector<int> values;
-    size_t next = 0;
-    std::vector<int> asked;
-    std::vector<int> given;
-};
+using zvtest::scripteddraws;
+
+// The catalogue is fed its draws as scripted, values out of range included.
+scripteddraws rawDraws(const std::vector<int>& script) {
+    return scripteddraws({script.begin(), script.end()}, scripteddraws::range::raw);
+}
 
 struct placedwall {
     int side;
@@ -275,7 +265,7 @@ TEST_F(PatternTest, EveryPatternPlacesExactlyItsWalls) {
     for (const patterncase& c : patternCases()) {
         SCOPED_TRACE(c.name);
         prepare(c.wallSpeed);
-        scripteddraws draws(c.draws);
+        scripteddraws draws = rawDraws(c.draws);
         spawnPattern(*game, c.id, draws);
         EXPECT_EQ(draws.asked, c.drawsAsked);
         EXPECT_EQ(game->patternBase, c.patternBase);
@@ -314,7 +304,7 @@ TEST_F(PatternTest, IdWithoutPatternOnlyRescalesTheDelay) {
         SCOPED_TRACE(c.id);
         prepare(c.wallSpeed);
         game->nextPatternDelay = c.oldDelay;
-        scripteddraws draws({});
+        scripteddraws draws = rawDraws({});
         spawnPattern(*game, c.id, draws);
         EXPECT_TRUE(draws.asked.empty());
         EXPECT_EQ(game->wallCount, 0);
@@ -365,7 +355,7 @@ void forEveryDrawSequence(gameclass& game, int id, int wallSpeed, Check check) {
         game.nextPatternDelay = 0;
         game.patternBase = -7;
         game.shapeChangeQueued = 0;
-        scripteddraws draws(script);
+        scripteddraws draws = rawDraws(script);
         spawnPattern(game, id, draws);
         check(draws);
         int last = static_cast<int>(draws.given.size()) - 1;
@@ -506,7 +496,7 @@ TEST_F(PatternTest, OnlyTheShapeChangesQueueOne) {
     const std::set<int> queueing = {400, 401, 402, 403, 406, 407};
     for (int id : {0, 100, 200, 300, 301, 302, 399, 400, 401, 402, 403, 404, 405, 406, 407, 408, 500, 1001}) {
         prepare(25);
-        scripteddraws draws({});
+        scripteddraws draws = rawDraws({});
         spawnPattern(*game, id, draws);
         EXPECT_EQ(game->shapeChangeQueued, queueing.count(id) ? 1 : 0) << id;
     }
@@ -514,13 +504,13 @@ TEST_F(PatternTest, OnlyTheShapeChangesQueueOne) {
 
 TEST_F(PatternTest, DrawsOutOfRangeAreFoldedIntoRange) {
     prepare(20);
-    scripteddraws draws({-1});
+    scripteddraws draws = rawDraws({-1});
     spawnPattern(*game, 101, draws);
     EXPECT_EQ(game->patternBase, 5);
     EXPECT_EQ(game->walls[0].side, 5);
 
     prepare(20);
-    scripteddraws large({11, 8});
+    scripteddraws large = rawDraws({11, 8});
     spawnPattern(*game, 202, large);
     EXPECT_EQ(game->nextPatternDelay, 60);  // c = 11 mod 4 = 3
     EXPECT_EQ(liveWalls(*game), (std::vector<placedwall>{{2, 4000, 200}, {3, 4000, 200}, {4, 4000, 200},
@@ -532,9 +522,9 @@ TEST_F(PatternTest, RequestFillsHolesFirstWithTheSameWalls) {
     for (int i = 0; i < 6; ++i) spawnWall(*game, i, 0, 200, 0);
     game->walls[1].active = false;
     game->walls[4].active = false;
-    scripteddraws draws({0, 0});
+    scripteddraws draws = rawDraws({0, 0});
     spawnPattern(*game, 205, draws);  // c = 0, r = 0 -> sides 0 and 3
-    scripteddraws again({0, 0});
+    scripteddraws again = rawDraws({0, 0});
     spawnPattern(*game, 205, again);
     EXPECT_EQ(game->wallCount, 8);
     EXPECT_EQ(game->walls[1].side, 0);

@@ -132,7 +132,7 @@ TEST_F(PhaseTest, SwitchesHappenAboveTheSeenRunTime) {
 
         // From the next step on the scheduling part sees the later hyper level.
         enterPhaseFrame(g);
-        EXPECT_EQ(g.levelState, toA ? 1 : 2);
+        EXPECT_EQ(g.levelState, toA ? levelstate::secondLevel : levelstate::thirdLevel);
         EXPECT_EQ(g.hyperMode, 1);
         const int activeSwitches = (g.phaseSwitchA == 1 ? 1 : 0) + (g.phaseSwitchB == 2 ? 1 : 0);
         EXPECT_EQ(g.runTime, r.before + 1 + (r.hyper ? 3600 : 0) - 7200 * activeSwitches);
@@ -177,7 +177,7 @@ TEST_F(PhaseTest, LevelZeroPlaysHyperLevelOneAfterTheSwitch) {
     // Shown and recorded times stay the true ones.
     EXPECT_EQ(g.runTime, 10860);
     EXPECT_EQ(g.bestTimes[0], 10860);
-    EXPECT_EQ(g.levelState, 0);
+    EXPECT_EQ(g.levelState, levelstate::firstLevel);
     EXPECT_EQ(g.hyperMode, 0);
 }
 
@@ -203,7 +203,7 @@ TEST_F(PhaseTest, DeathClearsTheSwitches) {
     EXPECT_EQ(g.zoom, 320);
     EXPECT_EQ(g.phaseSwitchA, -1);
     EXPECT_EQ(g.phaseSwitchB, -1);
-    EXPECT_EQ(g.levelState, 0);
+    EXPECT_EQ(g.levelState, levelstate::firstLevel);
     EXPECT_EQ(g.hyperMode, 0);
     EXPECT_EQ(g.runTime, 19001);  // the step of the hit still counted
 }
@@ -278,7 +278,7 @@ TEST_F(PhaseTest, EndingEventThenTheClosingRing) {
         EXPECT_EQ(countSound("wonderful"), 1);
         EXPECT_EQ(g.zoom, 320);
         EXPECT_EQ(g.endResult, 2);
-        EXPECT_EQ(g.levelState, 2);
+        EXPECT_EQ(g.levelState, levelstate::thirdLevel);
     }
 }
 
@@ -299,8 +299,8 @@ protected:
         app->graphics.clearResultVoiceDone();
         app->elapsedMs = 5000;
         placeWall(g, 0, 0, 150, 200);
-        for (int k = 0; k < 100 && g.levelState != 4; ++k) clockedStep(draws, msPerStep);
-        return g.levelState == 4;
+        for (int k = 0; k < 100 && g.levelState != levelstate::finale; ++k) clockedStep(draws, msPerStep);
+        return g.levelState == levelstate::finale;
     }
 };
 
@@ -356,7 +356,7 @@ TEST_F(FinaleTest, PhasesFollowTheClock) {
     int lastPhase = g.finalePhase;
     int lastQueued = colours().queuedScheme;
     bool escapeTried = false;
-    while (g.levelState == 4) {
+    while (g.levelState == levelstate::finale) {
         ASSERT_LT(g.finaleClock, 200000) << "the scene did not end";
         if (!escapeTried && g.finaleClock > 50000) {
             g.hitCounter = 2;  // Escape does nothing here
@@ -420,7 +420,7 @@ TEST_F(FinaleTest, PhasesFollowTheClock) {
     EXPECT_EQ(countSound("gameover"), 0);
     EXPECT_EQ(countSound("wonderful"), 1);
     EXPECT_EQ(g.zoom, 320);
-    EXPECT_EQ(g.levelState, 2);
+    EXPECT_EQ(g.levelState, levelstate::thirdLevel);
 }
 
 // The scene lasts 168 s of clock however many steps that takes.
@@ -431,11 +431,11 @@ TEST_F(FinaleTest, LastsTheSameTimeAtAnyStepRate) {
         ASSERT_TRUE(reachFinale(draws, msPerStep));
         gameclass& g = game();
         long steps = 0;
-        while (g.levelState == 4 && steps < 100000) {
+        while (g.levelState == levelstate::finale && steps < 100000) {
             clockedStep(draws, msPerStep);
             ++steps;
         }
-        ASSERT_EQ(g.levelState, 2);
+        ASSERT_EQ(g.levelState, levelstate::thirdLevel);
         EXPECT_GT(g.finaleClock, 167999);
         EXPECT_LE(g.finaleClock, 167999 + 31 * msPerStep);
         EXPECT_GE(steps, 167999 / msPerStep);

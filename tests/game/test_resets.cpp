@@ -32,7 +32,7 @@ struct resetfield {
 
 std::vector<resetfield> resetFields() {
     return {
-        {"levelState", [](gameclass& g) -> int& { return g.levelState; }, 1, untouched, untouched, -2},
+        {"levelState", [](gameclass& g) -> int& { return g.levelState; }, 1, untouched, untouched, levelstate::ring},
         {"patternCounter", [](gameclass& g) -> int& { return g.patternCounter; }, 44, 0, 0, 0},
         {"nextPatternDelay", [](gameclass& g) -> int& { return g.nextPatternDelay; }, -3, 60, 60, 60},
         {"beatPulse", [](gameclass& g) -> int& { return g.beatPulse; }, 12, 0, 0, 0},
@@ -44,8 +44,10 @@ std::vector<resetfield> resetFields() {
         {"shapeChangeQueued", [](gameclass& g) -> int& { return g.shapeChangeQueued; }, 1, 0, 0, 0},
         {"nextRankLabel", [](gameclass& g) -> int& { return g.nextRankLabel; }, 4, untouched, 0, -1},
         {"ringTurn", [](gameclass& g) -> int& { return g.ringTurn; }, 30, untouched, untouched, 0},
-        {"menuScreen", [](gameclass& g) -> int& { return g.menuScreen; }, 7, untouched, untouched, 1},
-        {"pointerLayout", [](gameclass& g) -> int& { return g.pointerLayout; }, 2, untouched, untouched, 1},
+        {"menuScreen", [](gameclass& g) -> int& { return g.menuScreen; }, 7, untouched, untouched,
+         menuscreen::credits},
+        {"pointerLayout", [](gameclass& g) -> int& { return g.pointerLayout; }, 2, untouched, untouched,
+         pointerlayout::ring},
         // Run set-up that the run start chooses itself, and camera effects that keep running.
         {"spinSpeed", [](gameclass& g) -> int& { return g.spinSpeed; }, 5, untouched, untouched, untouched},
         {"wallSpeed", [](gameclass& g) -> int& { return g.wallSpeed; }, 33, untouched, untouched, untouched},

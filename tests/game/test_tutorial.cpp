@@ -52,8 +52,8 @@ protected:
         g.tutorialFlag = 0;
         g.levelState = level;
         g.hyperMode = 0;
-        g.zoom = 320;
-        g.gameOverCounter = 60;
+        g.zoom = menuZoom;
+        g.gameOverCounter = menuViewCounter;
         startRun(g, app->graphics, app->sound, draws);
         sounds->clear();
     }
@@ -207,7 +207,7 @@ TEST_F(TutorialTest, HyperLevelTutorialKeepsTheTrueRunTimeAtZero) {
 
 TEST_F(TutorialTest, TitleVoiceOnTheFortySixthStep) {
     gameclass& g = game();
-    g.levelState = -1;
+    g.levelState = levelstate::menus;
     g.titleVoiceArmed = 1;
     g.titleVoiceDelay = 45;
     sounds->clear();
@@ -231,7 +231,7 @@ TEST_F(TutorialTest, StageSelectColoursFollowTheEntryAndItsLock) {
             SCOPED_TRACE("entry " + std::to_string(r.ringIndex) + (unlocked ? " unlocked" : " locked"));
             gameclass& g = game();
             g.unlockedHyper.fill(unlocked ? 1 : 0);
-            g.levelState = -2;
+            g.levelState = levelstate::ring;
             g.ringIndex = r.ringIndex;
             setColourScheme(app->graphics.colours, 2, true);
             step();
@@ -242,9 +242,9 @@ TEST_F(TutorialTest, StageSelectColoursFollowTheEntryAndItsLock) {
 
 TEST_F(TutorialTest, StageSelectCameraFollowsTheRing) {
     gameclass& g = game();
-    g.levelState = -2;
-    g.gameOverCounter = 60;
-    g.zoom = 320;
+    g.levelState = levelstate::ring;
+    g.gameOverCounter = menuViewCounter;
+    g.zoom = menuZoom;
     g.tilt = 0;
     g.spinClass = 3;
     g.turnStep = 7;

@@ -50,7 +50,10 @@ TEST_F(UpdateTest, TimerStopsOutsidePlay) {
         int tutorialActive;
         int endingPhase;
     };
-    const row rows[] = {{-1, 0, 0, 0}, {-2, 0, 0, 0}, {4, 0, 0, 0}, {0, 5, 0, 0}, {0, 0, 1, 0}, {2, 0, 0, 2}};
+    const row rows[] = {
+        {levelstate::menus, 0, 0, 0},      {levelstate::ring, 0, 0, 0},       {levelstate::finale, 0, 0, 0},
+        {levelstate::firstLevel, 5, 0, 0}, {levelstate::firstLevel, 0, 1, 0}, {levelstate::thirdLevel, 0, 0, 2},
+    };
     for (const row& r : rows) {
         playing(0);
         gameclass& g = game();
@@ -130,11 +133,11 @@ TEST_F(UpdateTest, HyperShiftAndPhaseOverridesAreUndone) {
     g.savedLevelState = 0;
     g.savedHyperMode = 0;
     enterPhaseFrame(g);
-    EXPECT_EQ(g.levelState, 1);
+    EXPECT_EQ(g.levelState, levelstate::secondLevel);
     EXPECT_EQ(g.hyperMode, 1);
     EXPECT_EQ(g.runTime, 4800);
     leavePhaseFrame(g);
-    EXPECT_EQ(g.levelState, 0);
+    EXPECT_EQ(g.levelState, levelstate::firstLevel);
     EXPECT_EQ(g.hyperMode, 0);
     EXPECT_EQ(g.runTime, 12000);
 
@@ -265,7 +268,7 @@ TEST_F(UpdateTest, SchedulerWaitsAndCountsDown) {
     g.shapeChangeQueued = 1;
     schedulePatterns(g, draws);
     EXPECT_EQ(g.nextPatternDelay, 3) << "level 0 waits for the shape change";
-    g.levelState = 1;
+    g.levelState = levelstate::secondLevel;
     schedulePatterns(g, draws);
     EXPECT_EQ(g.nextPatternDelay, 2) << "level 1 always counts";
     EXPECT_TRUE(draws.asked.empty());
@@ -296,7 +299,7 @@ TEST_F(UpdateTest, SpinRedrawsEndOnAStuckSource) {
 TEST_F(UpdateTest, StepOrderZoomsInAndRunsThePaletteStep) {
     playing(0);
     gameclass& g = game();
-    g.zoom = 320;
+    g.zoom = menuZoom;
     g.blendDirection = 1;
     g.blendAmount = 100;
     scripteddraws draws;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/zarvivort.h"
-#include "game/patterns.h"
+#include "game/scripteddraws.h"
 #include "render/trigtables.h"
 
 namespace zvtest {
@@ -50,35 +50,6 @@ public:
 private:
     std::shared_ptr<std::vector<std::string>> log;
     std::string name;
-};
-
-// Hands out scripted values; once they run out, 0. Every draw is logged.
-class scripteddraws : public patterndraws {
-public:
-    explicit scripteddraws(std::deque<int> script = {}) : values(std::move(script)) {}
-    int draw(int n) override {
-        asked.push_back(n);
-        int value = 0;
-        if (!values.empty()) {
-            value = values.front();
-            values.pop_front();
-        }
-        return std::clamp(value, 0, std::max(0, n - 1));
-    }
-    std::deque<int> values;
-    std::vector<int> asked;
-};
-
-// The same value for ever: a broken random source.
-class stuckdraws : public patterndraws {
-public:
-    explicit stuckdraws(int always) : value(always) {}
-    int draw(int) override {
-        ++count;
-        return value;
-    }
-    int value;
-    int count = 0;
 };
 
 class gamefixture : public ::testing::Test {

@@ -40,8 +40,8 @@ struct scenefixture {
         setColourScheme(graphics.colours, 0, true);
         game.deviceProfile = 0;
         setCameraConstants(game);
-        game.levelState = 0;
-        game.zoom = 40;
+        game.levelState = levelstate::firstLevel;
+        game.zoom = playZoom;
         game.gameOverCounter = 0;
         game.flashTimer = 0;
         game.cameraAngle = 0;

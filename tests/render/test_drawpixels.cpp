@@ -55,9 +55,9 @@ TEST_F(DrawPixels, SceneShowsTheSchemesColours) {
 
 TEST_F(DrawPixels, MenuViewInTheMenuColours) {
     setColourScheme(graphics.colours, 100, true);
-    game.levelState = -1;
-    game.zoom = 320;
-    game.gameOverCounter = 60;
+    game.levelState = levelstate::menus;
+    game.zoom = menuZoom;
+    game.gameOverCounter = menuViewCounter;
     scene.trig.pulseValue = 0;  // blend 255: palette B
     draw();
     EXPECT_EQ(game.blendAmount, 255);
@@ -80,7 +80,7 @@ TEST_F(DrawPixels, WhiteFlashShowsAWhiteWindow) {
 }
 
 TEST_F(DrawPixels, FinalSceneDuringAFlashIsWhiteOnWhite) {
-    game.levelState = 4;
+    game.levelState = levelstate::finale;
     game.flashTimer = 2;
     draw();
     EXPECT_EQ(testwindow::pixel(700, 240), (pixelrgb{255, 255, 255}));

@@ -88,15 +88,15 @@ TEST_F(Projection, PointsRightInFrontOfTheCameraAreClampedNotOverflowed) {
 TEST_F(Projection, StageSelectShowsEverything130UnitsLower) {
     projectOne(0, 100, 0);
     const int playY = screenY();
-    game.levelState = -2;
+    game.levelState = levelstate::ring;
     projectOne(0, 100, 0);
     EXPECT_EQ(screenY(), playY + 130);
     EXPECT_EQ(screenX(), 384);
 }
 
 TEST_F(Projection, MenuViewPushesBackAndTilts) {
-    game.levelState = -1;
-    game.zoom = 320;
+    game.levelState = levelstate::menus;
+    game.zoom = menuZoom;
     projectOne(0, 0, 0);
     // z 1500, turned by -55 degrees about the x axis: z' = 1500 cos 305 = 1500 cos 55.
     const double turnedZ = 1500.0 * game.sincosTables.cosine[305];
@@ -107,7 +107,7 @@ TEST_F(Projection, MenuViewPushesBackAndTilts) {
 
 TEST_F(Projection, SpinArgumentBelowZeroUsesItsTableIndex) {
     // Tilt effect -32 plus spin -20 in level 1: turned by -52 degrees, index 308.
-    game.levelState = 1;
+    game.levelState = levelstate::secondLevel;
     game.tiltFxAngle = -32;
     game.spinSpeed = -20;
     projectOne(100, 0, 0);
@@ -116,7 +116,7 @@ TEST_F(Projection, SpinArgumentBelowZeroUsesItsTableIndex) {
     EXPECT_DOUBLE_EQ(game.scenePoints.x[0], expectedX);
     EXPECT_DOUBLE_EQ(depth(), expectedZ);
     // Level 0 ignores the spin speed.
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     projectOne(100, 0, 0);
     EXPECT_DOUBLE_EQ(game.scenePoints.x[0], 100.0 * game.sincosTables.cosine[328]);
 }

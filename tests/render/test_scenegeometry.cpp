@@ -189,8 +189,8 @@ TEST_F(SceneGeometry, BurstAroundThePlayerWhileTheCounterRuns) {
 }
 
 TEST_F(SceneGeometry, FinalSceneBandsComeFromOutside) {
-    game.levelState = 4;
-    game.zoom = 40;
+    game.levelState = levelstate::finale;
+    game.zoom = playZoom;
     game.viewDistance = 4000;  // let the wall at 3500 be drawn
     scene.setWall(0, 1, 3000, 100);  // band (80, 20): radii 120 to 140
     scene.setWall(1, 2, 3500, 40);   // d5 700: band (0, 0)
@@ -241,7 +241,7 @@ TEST_F(SceneGeometry, ProjectedPointsCarryTheirBuildColour) {
 
 TEST_F(SceneGeometry, DisplayPulsesTheScreensWithThePulseCounter) {
     setColourScheme(graphics.colours, 0, true);
-    game.gameOverCounter = 60;
+    game.gameOverCounter = menuViewCounter;
     scene.trig.pulseValue = 62;
     display();
     EXPECT_EQ(game.blendAmount, 193);

@@ -27,7 +27,7 @@ TEST(SaveFiles, FirstStartWritesTheDefaultsAndASecondStartReadsThemBackUnchanged
     TempDataHome home;
     {
         gameclass game;
-        EXPECT_EQ(game.menuScreen, 9);  // the name is still "PLAYER"
+        EXPECT_EQ(game.menuScreen, menuscreen::nameEntry);  // the name is still "PLAYER"
         EXPECT_EQ(game.scoreClient.userName, "PLAYER");
         for (const char* name : saveFileNames) {
             ASSERT_FALSE(golden(name).empty());
@@ -45,7 +45,7 @@ TEST(SaveFiles, FirstStartWritesTheDefaultsAndASecondStartReadsThemBackUnchanged
         EXPECT_EQ(game.joypadNumbers[joyScores], 6);
     }
     gameclass again;
-    EXPECT_EQ(again.menuScreen, 9);
+    EXPECT_EQ(again.menuScreen, menuscreen::nameEntry);
     for (const char* name : saveFileNames) EXPECT_EQ(readFileText(home.file(name)), golden(name)) << name;
     // Saving what was read gives the same files.
     saveSettings(again);
@@ -69,7 +69,7 @@ TEST(SaveFiles, StoredValuesAndTheirReadRules) {
     EXPECT_EQ(game.fullscreen, 0);  // only 1 is on
     EXPECT_EQ(game.useJoypad, 1);   // anything but 0 is on
     EXPECT_EQ(game.scoreClient.userName, "  Ann  Lee ");
-    EXPECT_EQ(game.menuScreen, 0);  // a name was given: the title comes first
+    EXPECT_EQ(game.menuScreen, menuscreen::title);  // a name was given: the title comes first
     EXPECT_EQ(game.vcrashGuard, 0);
     EXPECT_EQ(game.soundEnabled, 1);  // missing: default
     EXPECT_EQ(game.joypadProfile, 7);
@@ -152,7 +152,7 @@ TEST(SaveFiles, HostileFilesAtStartAreReplacedByTheirDefaultsAndPlayGoesOn) {
         { gameclass first; }
         for (const char* name : saveFileNames) writeFileText(home.file(name), hostile.text);
         gameclass game;
-        EXPECT_EQ(game.menuScreen, 9) << hostile.what;
+        EXPECT_EQ(game.menuScreen, menuscreen::nameEntry) << hostile.what;
         EXPECT_EQ(game.scoreClient.userName, "PLAYER") << hostile.what;
         for (const char* name : saveFileNames) {
             EXPECT_EQ(readFileText(home.file(name)), golden(name)) << hostile.what << ": " << name;
@@ -419,7 +419,7 @@ TEST(DataFolder, AnOverlongPathIsRefusedAndTheGameRunsOnDefaults) {
     EXPECT_TRUE(folder.empty());
     EXPECT_EQ(saveFilePath("/zarvort.dat"), "");
     gameclass game;  // nothing loads, nothing saves, nothing overflows
-    EXPECT_EQ(game.menuScreen, 9);
+    EXPECT_EQ(game.menuScreen, menuscreen::nameEntry);
     EXPECT_EQ(game.arcadeTimes[0], 3600);
     saveSettings(game);
     saveRecords(game);

@@ -39,18 +39,18 @@ protected:
     }
 
     void ring(int entry) {
-        game.levelState = -2;
+        game.levelState = levelstate::ring;
         game.ringIndex = entry;
         texts = stageSelectTexts(game, graphics, trig);
     }
     void gameOver(int slide = 0) {
-        game.levelState = 0;
+        game.levelState = levelstate::firstLevel;
         game.endResult = 0;
         game.slideCounter = slide;
         texts = gameOverTexts(game, graphics, trig);
     }
     void menu(int screen) {
-        game.levelState = -1;
+        game.levelState = levelstate::menus;
         game.menuScreen = screen;
         texts = menuScreenTexts(game, graphics, trig);
     }
@@ -200,7 +200,7 @@ TEST_F(MenuTexts, GameOverTextsSlideInFromTheSides) {
 }
 
 TEST_F(MenuTexts, GameOverOnTheLastHyperLevelHasBlackTopPrompts) {
-    game.levelState = 2;
+    game.levelState = levelstate::thirdLevel;
     game.hyperMode = 1;
     game.slideCounter = 0;
     texts = gameOverTexts(game, graphics, trig);
@@ -273,7 +273,7 @@ TEST_F(MenuTexts, ArcadeTableStaysInsideTheTable) {
 }
 
 TEST_F(MenuTexts, LevelCompleteTexts) {
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     game.endResult = 1;
     game.resultFrames = 59;
     trig.pulseValue = 0;
@@ -291,7 +291,7 @@ TEST_F(MenuTexts, LevelCompleteTexts) {
     expectText("3/6 SIDES COMPLETE", 0, 0, 271, textalign::centred, greyText(200));
     expectText("PRESS SPACE TO CONTINUE", 0, 0, 320, textalign::centred, whiteText);
 
-    game.levelState = 2;
+    game.levelState = levelstate::thirdLevel;
     game.endResult = 2;
     texts = levelCompleteTexts(game, trig);
     EXPECT_EQ(words(), (std::vector<std::string>{"CONGRATULATIONS", "GAME COMPLETE", "PRESS SPACE TO CONTINUE"}));
@@ -498,8 +498,8 @@ TEST_F(MenuTexts, ScreensNeverEnteredStillDraw) {
 // --- Credits ---
 
 TEST_F(MenuTexts, CreditsPages) {
-    game.levelState = -1;
-    game.menuScreen = 1;
+    game.levelState = levelstate::menus;
+    game.menuScreen = menuscreen::credits;
     ASSERT_EQ(game.testersList.size(), 22u);
 
     game.ringIndex = 0;
@@ -543,8 +543,8 @@ TEST_F(MenuTexts, CreditsPages) {
 
 TEST_F(MenuTexts, CreditsWithAShortTestersList) {
     game.testersList.resize(3);
-    game.levelState = -1;
-    game.menuScreen = 1;
+    game.levelState = levelstate::menus;
+    game.menuScreen = menuscreen::credits;
     game.ringIndex = 2;
     texts = menuScreenTexts(game, graphics, trig);  // testers 12..21 are missing: empty lines, no crash
     EXPECT_EQ(count(""), 10);

@@ -79,11 +79,11 @@ inkbox inkIn(const frame& f, int x0, int y0, int x1, int y1, int threshold = 80)
 
 // The menu view of a screen, settled: nothing slides.
 void settleMenuView(gameclass& game, int screen) {
-    game.levelState = -1;
+    game.levelState = levelstate::menus;
     game.menuScreen = screen;
     game.menuCursor = 0;
-    game.gameOverCounter = 60;
-    game.zoom = 320;
+    game.gameOverCounter = menuViewCounter;
+    game.zoom = menuZoom;
     game.slideCounter = 0;
 }
 
@@ -139,7 +139,7 @@ protected:
 };
 
 TEST_F(TextPixels, StageSelectTextsLandWhereLaidOut) {
-    game.levelState = -2;
+    game.levelState = levelstate::ring;
     game.ringIndex = 0;
     game.bestTimes[0] = 754;
     const std::vector<screentext> texts = stageSelectTexts(game, graphics, trig);
@@ -149,9 +149,9 @@ TEST_F(TextPixels, StageSelectTextsLandWhereLaidOut) {
 }
 
 TEST_F(TextPixels, GameOverAndTitleTextsLandWhereLaidOut) {
-    game.levelState = 0;
-    game.gameOverCounter = 60;
-    game.zoom = 320;
+    game.levelState = levelstate::firstLevel;
+    game.gameOverCounter = menuViewCounter;
+    game.zoom = menuZoom;
     game.runTime = 754;
     game.bestTimes[0] = 1000;
     game.rankIndex = 1;
@@ -159,8 +159,8 @@ TEST_F(TextPixels, GameOverAndTitleTextsLandWhereLaidOut) {
     for (const char* words : {"LAST", "12", ":34", "LEVEL 2", "LINE", "PRESS SPACE TO RETRY", "ESC - STAGE SELECT"})
         expectPlaced(pick(over, words));
 
-    game.levelState = -1;
-    game.menuScreen = 0;
+    game.levelState = levelstate::menus;
+    game.menuScreen = menuscreen::title;
     game.menuCursor = 0;
     const std::vector<screentext> title = menuScreenTexts(game, graphics, trig);
     // "   VORTANE" is left out: its leading blanks move its ink right of the measured box, as meant.
@@ -192,10 +192,10 @@ protected:
 
     void menuView(int screen) { settleMenuView(game, screen); }
     void gameOverView(int rank) {
-        game.levelState = 0;
+        game.levelState = levelstate::firstLevel;
         game.endResult = 0;
-        game.gameOverCounter = 60;
-        game.zoom = 320;
+        game.gameOverCounter = menuViewCounter;
+        game.zoom = menuZoom;
         game.slideCounter = 0;
         game.rankIndex = rank;
         game.runTime = 754;
@@ -461,32 +461,32 @@ TEST_F(FitPixels, NoTextRunsOverItsBox) {
     check("name entry");
 
     for (int ring = 0; ring < 6; ++ring) {
-        game.levelState = -2;
+        game.levelState = levelstate::ring;
         game.gameOverCounter = 0;
-        game.zoom = 40;
+        game.zoom = playZoom;
         game.ringIndex = ring;
         game.unlockedHyper = {1, 1, 1};
         check("stage select " + std::to_string(ring));
     }
     game.unlockedHyper = {0, 0, 0};
     for (int ring : {1, 2, 3}) {
-        game.levelState = -2;
+        game.levelState = levelstate::ring;
         game.ringIndex = ring;
         check("stage select locked " + std::to_string(ring));
     }
 
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     game.gameOverCounter = 0;
-    game.zoom = 40;
+    game.zoom = playZoom;
     game.tutorialActive = 1;
     game.tutorialStep = 1;
     check("tutorial");
     game.tutorialActive = 0;
     for (int rank = 0; rank <= 5; ++rank)
         for (int seconds : {9, 59, 100, 999}) {
-            game.levelState = 0;
+            game.levelState = levelstate::firstLevel;
             game.gameOverCounter = 0;
-            game.zoom = 40;
+            game.zoom = playZoom;
             game.rankIndex = rank;
             game.nextRankLabel = rank < 5 ? rank : 5;
             game.runTime = seconds * 60 + 59;
@@ -549,7 +549,7 @@ protected:
         app.game.promptTexts = app.platforminfo.promptTexts;
         app.graphics.initLayoutMetrics(0);
         app.graphics.fontSizes = windowedFontSizes();
-        loadFontFrom(app.graphics, screenTestFont());
+        loadFontFrom(app.graphics, testFont());
         fillLabelTexts(app.graphics);
         setColourScheme(app.graphics.colours, 100, false);
         app.game.deviceProfile = 0;
@@ -570,9 +570,9 @@ protected:
 
 TEST_F(ScreenPixels, GameOverTextsLieOnTheirBoxes) {
     gameclass& game = appPtr->game;
-    game.levelState = 0;
-    game.gameOverCounter = 60;
-    game.zoom = 320;
+    game.levelState = levelstate::firstLevel;
+    game.gameOverCounter = menuViewCounter;
+    game.zoom = menuZoom;
     game.slideCounter = 0;
     game.runTime = 754;
     game.bestTimes[0] = 1000;
@@ -611,9 +611,9 @@ TEST_F(ScreenPixels, OptionsCursorBarBehindTheChosenItem) {
 
 TEST_F(ScreenPixels, HudTimeOnItsBoxes) {
     gameclass& game = appPtr->game;
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     game.gameOverCounter = 0;
-    game.zoom = 40;
+    game.zoom = playZoom;
     game.runTime = 754;
     game.rankIndex = 1;
     game.nextRankLabel = 1;
@@ -659,16 +659,16 @@ TEST_F(ScreenPixels, OtherScreensDraw) {
     const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
     EXPECT_EQ(f.at(626, 370), (std::array<int, 3>{shown.red[6], shown.green[6], shown.blue[6]})) << "DEL frame";
 
-    game.levelState = -2;
+    game.levelState = levelstate::ring;
     game.gameOverCounter = 0;
-    game.zoom = 40;
+    game.zoom = playZoom;
     game.ringIndex = 3;
     f = display("ringlocked");
     EXPECT_FALSE(inkIn(f, 0, 150, 768, 175, 200).empty()) << "the unlock message";
 
-    game.levelState = 0;
-    game.gameOverCounter = 60;
-    game.zoom = 320;
+    game.levelState = levelstate::firstLevel;
+    game.gameOverCounter = menuViewCounter;
+    game.zoom = menuZoom;
     game.arcadeMode = 1;
     game.arcadeEntryRow = 1;
     game.arcadeFirstRow = 0;

@@ -117,15 +117,15 @@ protected:
         return changes;
     }
     void menu(int screen) {
-        game.levelState = -1;
+        game.levelState = levelstate::menus;
         game.menuScreen = screen;
-        game.gameOverCounter = 60;
-        game.zoom = 320;
+        game.gameOverCounter = menuViewCounter;
+        game.zoom = menuZoom;
     }
     void gameOver(int level, int slide) {
         game.levelState = level;
-        game.gameOverCounter = 60;
-        game.zoom = 320;
+        game.gameOverCounter = menuViewCounter;
+        game.zoom = menuZoom;
         game.endResult = 0;
         game.slideCounter = slide;
     }
@@ -146,11 +146,15 @@ TEST_F(ScreenPanels, DispatchFollowsTheViewAndTheLevelState) {
         panelpage page;
     };
     const dispatchcase cases[] = {
-        {-1, 60, 320, 0, 0, panelpage::menuScreen}, {0, 60, 320, 0, 0, panelpage::gameOver},
-        {2, 60, 300, 1, 0, panelpage::levelComplete}, {-2, 60, 320, 0, 0, panelpage::none},
-        {-2, 0, 40, 0, 0, panelpage::stageSelect},   {0, 60, 299, 0, 0, panelpage::hud},
-        {1, 0, 40, 0, 1, panelpage::tutorial},       {-1, 1, 320, 0, 0, panelpage::none},
-        {-3, 0, 40, 0, 0, panelpage::none},
+        {levelstate::menus, 60, 320, 0, 0, panelpage::menuScreen},
+        {levelstate::firstLevel, 60, 320, 0, 0, panelpage::gameOver},
+        {levelstate::thirdLevel, 60, 300, 1, 0, panelpage::levelComplete},
+        {levelstate::ring, 60, 320, 0, 0, panelpage::none},
+        {levelstate::ring, 0, 40, 0, 0, panelpage::stageSelect},
+        {levelstate::firstLevel, 60, 299, 0, 0, panelpage::hud},
+        {levelstate::secondLevel, 0, 40, 0, 1, panelpage::tutorial},
+        {levelstate::menus, 1, 320, 0, 0, panelpage::none},
+        {-3, 0, 40, 0, 0, panelpage::none},  // no such state
     };
     for (const dispatchcase& c : cases) {
         game.levelState = c.levelState;
@@ -163,7 +167,7 @@ TEST_F(ScreenPanels, DispatchFollowsTheViewAndTheLevelState) {
 }
 
 TEST_F(ScreenPanels, StageSelectBandByRingEntry) {
-    game.levelState = -2;
+    game.levelState = levelstate::ring;
     game.gameOverCounter = 0;
     const int S59 = static_cast<int>(125 * game.panelSlant);
     const int S61 = static_cast<int>(129 * game.panelSlant);
@@ -199,7 +203,7 @@ TEST_F(ScreenPanels, StageSelectBandByRingEntry) {
 }
 
 TEST_F(ScreenPanels, StageSelectTabsAndBadges) {
-    game.levelState = -2;
+    game.levelState = levelstate::ring;
     game.gameOverCounter = 0;
     game.ringIndex = 0;
     game.virtualButtons[buttonLeft] = 1;
@@ -217,10 +221,10 @@ TEST_F(ScreenPanels, StageSelectTabsAndBadges) {
 class HudPanels : public ScreenPanels {
 protected:
     void SetUp() override {
-        game.levelState = 0;
+        game.levelState = levelstate::firstLevel;
         game.hyperMode = 0;
         game.gameOverCounter = 0;
-        game.zoom = 40;
+        game.zoom = playZoom;
     }
     // Rank box, bar track and bar fill for a label width b.
     batchquad rankBox(int b, int flash = 0) const {

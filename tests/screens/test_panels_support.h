@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/appstate.h"
+#include "render/fonttestsupport.h"
 #include "render/labelcache.h"
 #include "render/rendertestsupport.h"
 #include "render/textdraw.h"
@@ -28,20 +29,10 @@ inline std::ostream& operator<<(std::ostream& out, const batchquad& q) {
     return out << " " << q.colour << "]";
 }
 
-// The game's font, or a system bold font where the data files are missing.
-inline std::string screenTestFont() {
-    const std::string game = std::string(ZV_SOURCE_DIR) + "/data/bumpitup.ttf";
-    if (FILE* f = std::fopen(game.c_str(), "rb")) {
-        std::fclose(f);
-        return game;
-    }
-    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-}
-
 struct screenfixture : scenefixture {
     screenfixture() {
         graphics.fontSizes = windowedFontSizes();
-        loadFontFrom(graphics, screenTestFont());
+        loadFontFrom(graphics, testFont());
         platformdata platform;
         setPromptTexts(platform, 0, 0);
         game.promptTexts = platform.promptTexts;

@@ -92,11 +92,11 @@ TEST(PromptTexts, TimeTexts) {
 
 TEST_F(gamefixture, BestTimeTextsStayInsideTheTable) {
     game.bestTimes = {1000, 2, 3, 4, 5, 3661};
-    game.levelState = 2;
+    game.levelState = levelstate::thirdLevel;
     game.hyperMode = 1;
     EXPECT_EQ(bestTimeText(game), "61:01");
     // Outside a level (the ring, the final scene) the slot is still a table row.
-    for (int state : {-2, -1, 4}) {
+    for (int state : {levelstate::ring, levelstate::menus, levelstate::finale}) {
         game.levelState = state;
         EXPECT_NO_FATAL_FAILURE(bestTimeText(game));
     }
@@ -120,11 +120,14 @@ TEST_F(gamefixture, TextPageByViewAndScreen) {
         int levelState, gameOverCounter, zoom, endResult;
         textpage page;
     } cases[] = {
-        {-1, 60, 320, 0, textpage::menuScreen}, {0, 60, 300, 0, textpage::gameOver},
-        {2, 2, 320, 1, textpage::levelComplete}, {-2, 60, 320, 0, textpage::none},
-        {0, 60, 299, 0, textpage::hud},  // the HUD stays through the zoom out
-        {1, 0, 40, 0, textpage::hud},          {-2, 0, 40, 0, textpage::stageSelect},
-        {-1, 1, 320, 0, textpage::none},
+        {levelstate::menus, 60, 320, 0, textpage::menuScreen},
+        {levelstate::firstLevel, 60, 300, 0, textpage::gameOver},
+        {levelstate::thirdLevel, 2, 320, 1, textpage::levelComplete},
+        {levelstate::ring, 60, 320, 0, textpage::none},
+        {levelstate::firstLevel, 60, 299, 0, textpage::hud},  // the HUD stays through the zoom out
+        {levelstate::secondLevel, 0, 40, 0, textpage::hud},
+        {levelstate::ring, 0, 40, 0, textpage::stageSelect},
+        {levelstate::menus, 1, 320, 0, textpage::none},
     };
     for (const auto& c : cases) {
         game.levelState = c.levelState;
@@ -136,7 +139,7 @@ TEST_F(gamefixture, TextPageByViewAndScreen) {
 }
 
 TEST_F(gamefixture, HudTimeBlockFollowsTheDigits) {
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     game.rankIndex = 0;
     game.nextRankLabel = 0;
     const struct {
@@ -159,7 +162,7 @@ TEST_F(gamefixture, HudTimeBlockFollowsTheDigits) {
 }
 
 TEST_F(gamefixture, HudRankBox) {
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     game.hyperMode = 0;
     game.bestTimes[0] = 4000;
 
@@ -194,7 +197,7 @@ TEST_F(gamefixture, HudRankBox) {
 }
 
 TEST_F(gamefixture, TutorialShowsOnlyItsLinesInTheTurningLesson) {
-    game.levelState = 0;
+    game.levelState = levelstate::firstLevel;
     game.tutorialActive = 1;
     game.tutorialStep = 1;
     game.slideCounter = 10;

@@ -16,8 +16,8 @@ protected:
         gameclass& g = game();
         g.levelState = level;
         g.hyperMode = hyper ? 1 : 0;
-        g.zoom = 320;
-        g.gameOverCounter = 60;
+        g.zoom = menuZoom;
+        g.gameOverCounter = menuViewCounter;
         sounds->clear();
     }
 };
@@ -122,10 +122,10 @@ TEST_F(RunControlTest, RetryWantsUpOrActionAtTheMenuZoom) {
     g.virtualButtons[buttonUp] = 0;
     g.virtualButtons[buttonAction] = 1;
     EXPECT_TRUE(runStartWanted(g));
-    g.zoom = 300;
+    g.zoom = menuEntryZoom;
     EXPECT_FALSE(runStartWanted(g));
-    g.zoom = 320;
-    g.levelState = -1;
+    g.zoom = menuZoom;
+    g.levelState = levelstate::menus;
     EXPECT_FALSE(runStartWanted(g));
 }
 
@@ -171,7 +171,7 @@ TEST_F(RunControlTest, EscapeEndsThePlayButNotTheFinalScene) {
     EXPECT_EQ(g.inputLatch, 1);
 
     playing(0);
-    g.levelState = 4;
+    g.levelState = levelstate::finale;
     g.endResult = 3;
     g.hitCounter = 2;
     scripteddraws draws;
@@ -213,7 +213,7 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     // Flash on top: white, and the HUD is not drawn, so its timer waits.
     g.flashTimer = 3;
     g.gameOverCounter = 0;
-    g.zoom = 40;
+    g.zoom = playZoom;
     g.levelUpTimer = 2;
     changes = applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(app->graphics.colours.blendedPalette.green[4], 255);

@@ -87,18 +87,18 @@ protected:
     void onMenu(int screen, int cursor = 0) {
         gameclass& g = game();
         g.scoreClient.userName = "ZED";
-        g.levelState = -1;
+        g.levelState = levelstate::menus;
         g.menuScreen = screen;
         g.menuCursor = cursor;
         g.menuRepeat = 0;
-        g.gameOverCounter = 60;
-        g.zoom = 320;
+        g.gameOverCounter = menuViewCounter;
+        g.zoom = menuZoom;
         g.inputLatch = 0;
     }
 
     // The ring at an entry, settled.
     void onRing(int entry) {
-        onMenu(0);
+        onMenu(menuscreen::title);
         openRing(game(), entry);
         game().inputLatch = 0;
         game().menuRepeat = 0;
@@ -110,7 +110,7 @@ protected:
         game().tutorialFlag = 1;
         onRing(entry);
         tap(keySpace);
-        ASSERT_GE(game().levelState, 0);
+        ASSERT_TRUE(playingLevel(game()));
         ASSERT_EQ(game().gameOverCounter, 0);
     }
 
@@ -143,8 +143,8 @@ std::ostream& operator<<(std::ostream& out, const screenstate& s) {
 }  // namespace
 
 TEST_F(ScreenFlow, AFreshFolderStartsOnTheNameEntry) {
-    EXPECT_EQ(game().levelState, -1);
-    EXPECT_EQ(game().menuScreen, 9);
+    EXPECT_EQ(game().levelState, levelstate::menus);
+    EXPECT_EQ(game().menuScreen, menuscreen::nameEntry);
     EXPECT_EQ(game().scoreClient.userName, "PLAYER");
 }
 
@@ -188,13 +188,13 @@ TEST_F(ScreenFlow, NameTypingTimeline) {
     // act on the title in the same step.
     down(keyEnter);
     step();
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
     EXPECT_EQ(game().menuCursor, 0);
-    EXPECT_EQ(game().levelState, -1);
+    EXPECT_EQ(game().levelState, levelstate::menus);
     EXPECT_EQ(game().inputLatch, 1);
     EXPECT_NE(settingsFile().find("<username>ZZABCDEFGHIJKLM</username>"), std::string::npos);
     step(3);
-    EXPECT_EQ(game().levelState, -1) << "the held Enter never reaches the title";
+    EXPECT_EQ(game().levelState, levelstate::menus) << "the held Enter never reaches the title";
 }
 
 TEST_F(ScreenFlow, LetterKeysTypeOnlyLettersWhileANameIsTyped) {
@@ -256,14 +256,17 @@ TEST_F(ScreenFlow, LetterStrip) {
     game().letterCursor = 28;
     down(keySpace);
     step();
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
     EXPECT_EQ(game().inputLatch, 1);
     EXPECT_NE(settingsFile().find("<username>CC</username>"), std::string::npos);
     step(3);
-    EXPECT_EQ(game().levelState, -1);
+    EXPECT_EQ(game().levelState, levelstate::menus);
 }
 
 TEST_F(ScreenFlow, TransitionTable) {
+    namespace ms = menuscreen;
+    auto menuAt = [](int screen, int cursor) { return screenstate{levelstate::menus, screen, cursor}; };
+    const screenstate ringOpened{levelstate::ring, menuscreen::title, 0};
     const struct {
         const char* name;
         std::function<void()> setUp;
@@ -271,25 +274,27 @@ TEST_F(ScreenFlow, TransitionTable) {
         screenstate expected;
         int ringEntry = -1;  // the ring entry expected when the ring opens
     } rows[] = {
-        {"title start game", [&] { onMenu(0, 0); game().ringIndex = 3; }, keySpace, {-2, 0, 0}, 0},
-        {"title options", [&] { onMenu(0, 1); }, keySpace, {-1, 4, 0}},
-        {"title credits", [&] { onMenu(0, 2); }, keySpace, {-1, 1, 0}},
-        {"credits back", [&] { onMenu(1); }, keyEscape, {-1, 0, 2}},
-        {"credits clear key", [&] { onMenu(1); }, 'c', {-1, 2, 0}},
-        {"options back", [&] { onMenu(4, 3); }, keyEscape, {-1, 0, 1}},
-        {"options delete records", [&] { onMenu(4, 4); }, keySpace, {-1, 2, 4}},
-        {"options user name", [&] { onMenu(4, 5); }, keySpace, {-1, 9, 5}},
-        {"delete warning back", [&] { onMenu(2); }, keyEscape, {-1, 0, 0}},
-        {"delete warning confirm", [&] { onMenu(2); }, keySpace, {-1, 0, 0}},
-        {"title scores", [&] { onMenu(0, 1); }, keyTab, {-1, 5, 0}},
-        {"credits scores", [&] { onMenu(1); }, keyTab, {-1, 5, 0}},
-        {"options scores", [&] { onMenu(4, 2); }, keyTab, {-1, 5, 0}},
-        {"delete warning scores", [&] { onMenu(2); }, keyTab, {-1, 5, 0}},
-        {"name entry has no back", [&] { onMenu(9); }, keyEscape, {-1, 9, 0}},
-        {"ring back", [&] { onRing(2); }, keyEscape, {-1, 0, 0}},
-        {"ring scores", [&] { onRing(2); }, keyTab, {-1, 5, 0}},
-        {"leaderboard waiting back", [&] { onMenu(5); game().ringIndex = 4; }, keyEscape, {-2, 0, 0}, 4},
-        {"leaderboard list back", [&] { onMenu(7); game().ringIndex = 5; }, keyEscape, {-2, 0, 0}, 5},
+        {"title start game", [&] { onMenu(ms::title, 0); game().ringIndex = 3; }, keySpace, ringOpened, 0},
+        {"title options", [&] { onMenu(ms::title, 1); }, keySpace, menuAt(ms::options, 0)},
+        {"title credits", [&] { onMenu(ms::title, 2); }, keySpace, menuAt(ms::credits, 0)},
+        {"credits back", [&] { onMenu(ms::credits); }, keyEscape, menuAt(ms::title, 2)},
+        {"credits clear key", [&] { onMenu(ms::credits); }, 'c', menuAt(ms::deleteWarning, 0)},
+        {"options back", [&] { onMenu(ms::options, 3); }, keyEscape, menuAt(ms::title, 1)},
+        {"options delete records", [&] { onMenu(ms::options, 4); }, keySpace, menuAt(ms::deleteWarning, 4)},
+        {"options user name", [&] { onMenu(ms::options, 5); }, keySpace, menuAt(ms::nameEntry, 5)},
+        {"delete warning back", [&] { onMenu(ms::deleteWarning); }, keyEscape, menuAt(ms::title, 0)},
+        {"delete warning confirm", [&] { onMenu(ms::deleteWarning); }, keySpace, menuAt(ms::title, 0)},
+        {"title scores", [&] { onMenu(ms::title, 1); }, keyTab, menuAt(ms::leaderboardWait, 0)},
+        {"credits scores", [&] { onMenu(ms::credits); }, keyTab, menuAt(ms::leaderboardWait, 0)},
+        {"options scores", [&] { onMenu(ms::options, 2); }, keyTab, menuAt(ms::leaderboardWait, 0)},
+        {"delete warning scores", [&] { onMenu(ms::deleteWarning); }, keyTab, menuAt(ms::leaderboardWait, 0)},
+        {"name entry has no back", [&] { onMenu(ms::nameEntry); }, keyEscape, menuAt(ms::nameEntry, 0)},
+        {"ring back", [&] { onRing(2); }, keyEscape, menuAt(ms::title, 0)},
+        {"ring scores", [&] { onRing(2); }, keyTab, menuAt(ms::leaderboardWait, 0)},
+        {"leaderboard waiting back", [&] { onMenu(ms::leaderboardWait); game().ringIndex = 4; }, keyEscape,
+         ringOpened, 4},
+        {"leaderboard list back", [&] { onMenu(ms::globalLeaderboard); game().ringIndex = 5; }, keyEscape,
+         ringOpened, 5},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -300,10 +305,10 @@ TEST_F(ScreenFlow, TransitionTable) {
         const screenstate now{game().levelState, game().menuScreen, game().menuCursor};
         EXPECT_EQ(now.levelState, row.expected.levelState) << now;
         EXPECT_EQ(now.menuScreen, row.expected.menuScreen) << now;
-        if (row.expected.menuScreen != 5) {
+        if (row.expected.menuScreen != menuscreen::leaderboardWait) {
             EXPECT_EQ(now.menuCursor, row.expected.menuCursor) << now;
         }
-        if (now.levelState == -2) {
+        if (now.levelState == levelstate::ring) {
             // Into the ring: the player sits on the entry, the key is latched.
             EXPECT_EQ(game().playerAngle, game().ringIndex * 60 + 30);
             EXPECT_EQ(game().inputLatch, 1);
@@ -314,7 +319,7 @@ TEST_F(ScreenFlow, TransitionTable) {
 }
 
 TEST_F(ScreenFlow, CursorsWrapAndRepeatWhileHeld) {
-    onMenu(0, 0);
+    onMenu(menuscreen::title, 0);
     down(keyRight);
     step();
     EXPECT_EQ(game().menuCursor, 1);
@@ -330,7 +335,7 @@ TEST_F(ScreenFlow, CursorsWrapAndRepeatWhileHeld) {
     tap(keyLeft);
     EXPECT_EQ(game().menuCursor, 2);
 
-    onMenu(4, 0);
+    onMenu(menuscreen::options, 0);
     tap(keyUp);
     EXPECT_EQ(game().menuCursor, 5) << "the options' six items wrap";
     step(10);
@@ -338,7 +343,7 @@ TEST_F(ScreenFlow, CursorsWrapAndRepeatWhileHeld) {
     EXPECT_EQ(game().menuCursor, 0);
 
     // Credits pages turn with left and right over three pages.
-    onMenu(1);
+    onMenu(menuscreen::credits);
     game().ringIndex = 0;
     tap(keyLeft);
     EXPECT_EQ(game().ringIndex, 2);
@@ -348,7 +353,7 @@ TEST_F(ScreenFlow, CursorsWrapAndRepeatWhileHeld) {
 }
 
 TEST_F(ScreenFlow, OptionsChangeAndSaveTheSettings) {
-    onMenu(4, 1);
+    onMenu(menuscreen::options, 1);
     down(keySpace);
     step();
     EXPECT_EQ(game().soundEnabled, 0);
@@ -395,12 +400,12 @@ TEST_F(ScreenFlow, OptionsChangeAndSaveTheSettings) {
 
 TEST_F(ScreenFlow, AKeyHeldFromTheOptionsNeverConfirmsTheNextScreen) {
     game().bestTimes[0] = 1234;
-    onMenu(4, 4);
+    onMenu(menuscreen::options, 4);
     down(keySpace);
     step();
-    ASSERT_EQ(game().menuScreen, 2);
+    ASSERT_EQ(game().menuScreen, menuscreen::deleteWarning);
     step(6);
-    EXPECT_EQ(game().menuScreen, 2);
+    EXPECT_EQ(game().menuScreen, menuscreen::deleteWarning);
     EXPECT_EQ(game().bestTimes[0], 1234) << "the held key did not delete the records";
     up(keySpace);
     step();
@@ -408,42 +413,42 @@ TEST_F(ScreenFlow, AKeyHeldFromTheOptionsNeverConfirmsTheNextScreen) {
     down(keySpace);
     step();
     EXPECT_EQ(game().bestTimes[0], 0);
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
     EXPECT_EQ(game().flashTimer, 4) << "a flash of five steps, one of them run";
     up(keySpace);
     step();
 
-    onMenu(4, 5);
+    onMenu(menuscreen::options, 5);
     game().scoreClient.userName = "ZED";
     down(keySpace);
     step(6);
-    EXPECT_EQ(game().menuScreen, 9);
+    EXPECT_EQ(game().menuScreen, menuscreen::nameEntry);
     EXPECT_EQ(game().scoreClient.userName, "ZED") << "the held key added no letter";
     up(keySpace);
     step();
 
     // Chosen with Enter, the name entry stays up until Enter is pressed again.
-    onMenu(4, 5);
+    onMenu(menuscreen::options, 5);
     down(keyEnter);
     step(6);
-    EXPECT_EQ(game().menuScreen, 9);
+    EXPECT_EQ(game().menuScreen, menuscreen::nameEntry);
     up(keyEnter);
     step();
     tap(keyEnter);
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
 }
 
 TEST_F(ScreenFlow, DeleteWarningBackKeepsTheRecords) {
     game().bestTimes[3] = 700;
-    onMenu(2);
+    onMenu(menuscreen::deleteWarning);
     tap(keyEscape);
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
     EXPECT_EQ(game().bestTimes[3], 700);
     EXPECT_EQ(app->graphics.colours.currentScheme, 100);
 }
 
 TEST_F(ScreenFlow, TitleBackQuitsWithStatusZero) {
-    onMenu(0, 1);
+    onMenu(menuscreen::title, 1);
     down(keyEscape);
     EXPECT_EXIT(step(), ::testing::ExitedWithCode(0), "");
 }
@@ -490,7 +495,7 @@ TEST_F(ScreenFlow, RingStartsARunInTheSameStep) {
     game().tutorialFlag = 1;
     down(keySpace);
     step();
-    EXPECT_EQ(game().levelState, 0);
+    EXPECT_EQ(game().levelState, levelstate::firstLevel);
     EXPECT_EQ(game().hyperMode, 0);
     EXPECT_EQ(game().gameOverCounter, 0) << "the run started in the step of the ring's action";
     EXPECT_EQ(game().scoreClient.getRequestState(), 1) << "a best-scores request for the board";
@@ -500,7 +505,7 @@ TEST_F(ScreenFlow, RingStartsARunInTheSameStep) {
     onRing(5);
     game().tutorialFlag = 0;
     tap(keySpace);
-    EXPECT_EQ(game().levelState, 1);
+    EXPECT_EQ(game().levelState, levelstate::secondLevel);
     EXPECT_EQ(game().tutorialActive, 1);
 }
 
@@ -518,7 +523,7 @@ TEST_F(ScreenFlow, LockedHyperEntriesIgnoreTheAction) {
         step();
         up(keySpace);
         if (e.level < 0) {
-            EXPECT_EQ(game().levelState, -2);
+            EXPECT_EQ(game().levelState, levelstate::ring);
         } else {
             EXPECT_EQ(game().levelState, e.level);
             EXPECT_EQ(game().hyperMode, e.entry < 4 ? 1 : 0);
@@ -559,11 +564,11 @@ TEST_F(ScreenFlow, BackFromTheGameOverViewAfterTheDeathEvent) {
     down(keyEscape);  // back, held from early in the death sequence
     while (game().gameOverCounter > 0 && game().gameOverCounter < 9) {
         step();
-        EXPECT_EQ(game().levelState, 1) << "back waits for the death event";
+        EXPECT_EQ(game().levelState, levelstate::secondLevel) << "back waits for the death event";
     }
     step(3);
     up(keyEscape);
-    EXPECT_EQ(game().levelState, -2);
+    EXPECT_EQ(game().levelState, levelstate::ring);
     EXPECT_EQ(game().ringIndex, 5);
     EXPECT_EQ(game().sides, 6);
     EXPECT_GE(game().bestTimes[1], 900);
@@ -574,18 +579,18 @@ TEST_F(ScreenFlow, BackFromTheGameOverViewAfterTheDeathEvent) {
 TEST_F(ScreenFlow, RetryFromTheGameOverView) {
     playLevel(0);
     dieAndSettle();
-    EXPECT_EQ(game().levelState, 0);
+    EXPECT_EQ(game().levelState, levelstate::firstLevel);
     EXPECT_GT(game().gameOverCounter, 0);
     tap(keyUp);
     EXPECT_EQ(game().gameOverCounter, 0) << "up retries like action";
-    EXPECT_EQ(game().levelState, 0);
+    EXPECT_EQ(game().levelState, levelstate::firstLevel);
     dieAndSettle();
     tap(keyEscape);
-    EXPECT_EQ(game().levelState, -2);
+    EXPECT_EQ(game().levelState, levelstate::ring);
     EXPECT_EQ(game().ringIndex, 0);
     tap(keyEscape);
-    EXPECT_EQ(game().levelState, -1);
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().levelState, levelstate::menus);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
 }
 
 TEST_F(ScreenFlow, ArcadeNameEntryOnTheGameOverView) {
@@ -646,7 +651,7 @@ TEST_F(ScreenFlow, LeavingTheLevelViewFinishesAnOpenArcadeEntry) {
     ASSERT_EQ(game().arcadeEntryRow, 0);
     tap('X');
     tap(keyEscape);
-    EXPECT_EQ(game().levelState, -2);
+    EXPECT_EQ(game().levelState, levelstate::ring);
     EXPECT_EQ(game().arcadeEntryRow, -1);
     EXPECT_EQ(game().lastArcadeName, "ACEX");
     EXPECT_NE(scoresFile().find(">ACEX<"), std::string::npos);
@@ -655,7 +660,7 @@ TEST_F(ScreenFlow, LeavingTheLevelViewFinishesAnOpenArcadeEntry) {
     game().tutorialFlag = 1;
     game().menuRepeat = 0;
     tap(keySpace);
-    ASSERT_EQ(game().levelState, 0);
+    ASSERT_EQ(game().levelState, levelstate::firstLevel);
     game().arcadeEntryRow = 3;  // whatever was left behind
     const std::string rowThree = game().arcadeNames[static_cast<std::size_t>(game().arcadeFirstRow + 3)];
     dieAndSettle();
@@ -666,8 +671,8 @@ TEST_F(ScreenFlow, LeavingTheLevelViewFinishesAnOpenArcadeEntry) {
 }
 
 TEST_F(ScreenFlow, ResultScreenWaitsThenOpensTheUnlockedLevel) {
-    onMenu(0);
-    game().levelState = 1;
+    onMenu(menuscreen::title);
+    game().levelState = levelstate::secondLevel;
     game().endResult = 1;
     game().completedLevel = 1;
     game().resultFrames = 0;
@@ -675,12 +680,13 @@ TEST_F(ScreenFlow, ResultScreenWaitsThenOpensTheUnlockedLevel) {
     down(keyEscape);
     down(keyTab);
     step(59);
-    EXPECT_EQ(game().levelState, 1) << "sixty steps before the action counts; back and scores never";
+    EXPECT_EQ(game().levelState, levelstate::secondLevel)
+        << "sixty steps before the action counts; back and scores never";
     EXPECT_EQ(game().endResult, 1);
     up(keyEscape);
     up(keyTab);
     step();
-    EXPECT_EQ(game().levelState, -2);
+    EXPECT_EQ(game().levelState, levelstate::ring);
     EXPECT_EQ(game().ringIndex, 2);
     EXPECT_EQ(game().playerAngle, 150);
     EXPECT_EQ(game().endResult, 0);
@@ -688,7 +694,7 @@ TEST_F(ScreenFlow, ResultScreenWaitsThenOpensTheUnlockedLevel) {
 
     // Left set by a back during the zoom out, a result waits for the next ring
     // start; the menus keep working meanwhile.
-    onMenu(0, 0);
+    onMenu(menuscreen::title, 0);
     game().endResult = 1;
     tap(keyRight);
     EXPECT_EQ(game().menuCursor, 1);
@@ -696,34 +702,34 @@ TEST_F(ScreenFlow, ResultScreenWaitsThenOpensTheUnlockedLevel) {
     game().tutorialFlag = 1;
     down(keySpace);
     step();
-    EXPECT_EQ(game().levelState, 0);
+    EXPECT_EQ(game().levelState, levelstate::firstLevel);
     EXPECT_GT(game().gameOverCounter, 0) << "the result shows instead of the run";
     up(keySpace);
     step();
 
-    onMenu(0);
-    game().levelState = 2;
+    onMenu(menuscreen::title);
+    game().levelState = levelstate::thirdLevel;
     game().endResult = 2;
     game().resultFrames = 60;
     tap(keySpace);
-    EXPECT_EQ(game().levelState, -1);
-    EXPECT_EQ(game().menuScreen, 1);
+    EXPECT_EQ(game().levelState, levelstate::menus);
+    EXPECT_EQ(game().menuScreen, menuscreen::credits);
     EXPECT_EQ(game().ringIndex, 0);
 }
 
 TEST_F(ScreenFlow, LeaderboardScreens) {
-    onMenu(0);
+    onMenu(menuscreen::title);
     tap(keyTab);
-    ASSERT_EQ(game().menuScreen, 5);
+    ASSERT_EQ(game().menuScreen, menuscreen::leaderboardWait);
     EXPECT_EQ(game().scoreClient.getRequestState(), 1) << "the request goes out at once";
     step(20);
-    EXPECT_EQ(game().menuScreen, 5) << "no answer: the screen keeps waiting";
+    EXPECT_EQ(game().menuScreen, menuscreen::leaderboardWait) << "no answer: the screen keeps waiting";
 
     game().scoreClient.playerCount = 30;
     game().scoreClient.firstRowShown = 15;
     game().scoreClient.setRequestState(6);
     step();
-    EXPECT_EQ(game().menuScreen, 7);
+    EXPECT_EQ(game().menuScreen, menuscreen::globalLeaderboard);
     EXPECT_EQ(game().scoreClient.getRequestState(), 100);
     EXPECT_EQ(game().slideCounter, 4) << "five steps of slide-in, one of them run";
     // An answer without rows leaves the table as it was: the cursor starts at its first row shown.
@@ -742,12 +748,12 @@ TEST_F(ScreenFlow, LeaderboardScreens) {
 
 TEST_F(ScreenFlow, ScoresDoNothingInArcadeMode) {
     game().arcadeMode = 1;
-    onMenu(0, 1);
+    onMenu(menuscreen::title, 1);
     tap(keyTab);
-    EXPECT_EQ(game().menuScreen, 0);
+    EXPECT_EQ(game().menuScreen, menuscreen::title);
     onRing(3);
     tap(keyTab);
-    EXPECT_EQ(game().levelState, -2);
+    EXPECT_EQ(game().levelState, levelstate::ring);
 }
 
 class ScreenFlowSounds : public ScreenFlow {
@@ -770,20 +776,20 @@ protected:
 
 TEST_F(ScreenFlowSounds, EffectsOfTheMenus) {
     if (!app->sound.effectPlayers[11].hasSound()) GTEST_SKIP() << "no sound device or no effect files";
-    onMenu(0, 0);
+    onMenu(menuscreen::title, 0);
     EXPECT_EQ(effectsOf(keyRight), std::vector<int>{12});
-    onMenu(0, 1);
+    onMenu(menuscreen::title, 1);
     EXPECT_EQ(effectsOf(keySpace), std::vector<int>{11});
     EXPECT_EQ(effectsOf(keyEscape), std::vector<int>{5});
 
-    onMenu(4, 1);
+    onMenu(menuscreen::options, 1);
     EXPECT_TRUE(effectsOf(keySpace).empty()) << "turning the sound off plays no click";
     EXPECT_EQ(effectsOf(keySpace), std::vector<int>{11}) << "turning it on does";
-    onMenu(4, 0);
+    onMenu(menuscreen::options, 0);
     game().fullscreen = 1;  // switching back to the window: no sound either
     EXPECT_TRUE(effectsOf(keySpace).empty());
 
-    onMenu(2);
+    onMenu(menuscreen::deleteWarning);
     EXPECT_EQ(effectsOf(keySpace), std::vector<int>{4});
     onRing(0);
     EXPECT_EQ(effectsOf(keyLeft), std::vector<int>{12});
