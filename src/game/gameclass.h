@@ -11,11 +11,7 @@
 #include "save/scoreclass.h"
 #include "toolkit/ofxXmlSettings.h"
 
-constexpr int maxWalls = 500;
-// Shape, background and player points come first (at most 40), then four per
-// wall slot, so every slot of a full table has room.
-constexpr int maxScenePoints = 40 + 4 * maxWalls;
-constexpr int levelSlotCount = 6;
+constexpr int levelSlotCount = 2 * levelCount;  // each level and its hyper version
 constexpr int arcadeRowsPerSlot = 5;
 constexpr int arcadeRowCount = arcadeRowsPerSlot * levelSlotCount;
 constexpr int rankCount = 6;
@@ -91,7 +87,7 @@ public:
     int menuRepeat = 0;
     int nameRepeat = 0;
     int turnDirection = 0;
-    int pointerLayout = 0;
+    int pointerLayout = pointerlayout::play;
     int pointerSplitX = 0;
     int inputKind = 0;
     int deviceProfile = 0;
@@ -112,7 +108,7 @@ public:
     int slideCounter = 0;
     int gameOverCounter = 0;
     int zoom = playZoom;
-    int endResult = 0;
+    int endResult = endresult::none;
     int resultFrames = 0;
     int completedLevel = 0;
     uint8_t quitRequest = 0;
@@ -219,8 +215,8 @@ void fillTestersList(gameclass& game);
 
 // The level slot (0..5) of the level being played: level + 3 in hyper mode.
 // The level is clamped to 0..2 first, so the slot always indexes the best
-// times, the arcade tables and the boards safely (the final scene, level
-// state 4, counts as the third level).
+// times, the arcade tables and the boards safely (the final scene,
+// levelstate::finale, counts as the third level).
 int levelSlot(const gameclass& game);
 // Clamps any slot number to 0..5.
 int checkedSlot(int slot);

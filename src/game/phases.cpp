@@ -73,15 +73,13 @@ void moveOn(gameclass& game, graphicsclass& graphics, int speed, int spinClass, 
     fadeToColourScheme(graphics.colours, scheme);
 }
 
-bool fadeRunning(const graphicsclass& graphics) { return graphics.colours.flashState != 0; }
-
 void cycleColours(graphicsclass& graphics, int32_t clock) {
     if (clock < colourCycleStarts) return;
     const int index = (clock - colourCycleStarts) / 1000;
     if (index >= colourCycleLength) return;
     const int scheme = colourCycleSchemes[index];
     // One fade per second: only when the shown scheme is not this second's yet.
-    if (!fadeRunning(graphics) && graphics.colours.currentScheme != scheme) {
+    if (!fadeRunning(graphics.colours) && graphics.colours.currentScheme != scheme) {
         fadeToColourScheme(graphics.colours, scheme);
     }
 }

@@ -30,7 +30,7 @@ void closingRingStep(gameclass& game, patterndraws& draws);
 // so the scene's clock starts at 0 on the same clock it is measured by.
 void startFinale(gameclass& game, graphicsclass& graphics, soundclass& sound, int nowMs);
 
-// Level branch of the final scene (level state 4): its phases of speed, spin and
-// colour follow the display clock in milliseconds, not the step count; after
+// Level branch of the final scene (levelstate::finale): its phases of speed,
+// spin and colour follow the display clock in milliseconds, not the step count; after
 // 168 s it hands over to an ordinary death with the game-complete result.
 void finaleStep(gameclass& game, graphicsclass& graphics, soundclass& sound, int elapsedMs, patterndraws& draws);

@@ -16,7 +16,7 @@ void resetRun(gameclass& game);
 // restarts the schedule and the rank labels; the run timer is left alone.
 void restartPatterns(gameclass& game);
 
-// When the stage-select ring opens: level state -2, an empty table, no run, and
+// When the stage-select ring opens: levelstate::ring, an empty table, no run, and
 // an input latch that swallows the button that opened the ring.
 void enterStageSelect(gameclass& game);
 

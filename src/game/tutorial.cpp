@@ -48,12 +48,10 @@ constexpr int fasterWallsLength = 119;
 constexpr int tutorialPattern = 205;
 constexpr int tutorialTilt = 30;
 
-bool fadeRunning(const graphicsclass& graphics) { return graphics.colours.flashState != 0; }
-
 // A colour stage of a long run: fades from one scheme to the next once, when
 // the shown scheme is still the earlier one and no other fade is running.
 bool fadeStage(graphicsclass& graphics, int from, int to) {
-    if (graphics.colours.currentScheme != from || fadeRunning(graphics)) return false;
+    if (graphics.colours.currentScheme != from || fadeRunning(graphics.colours)) return false;
     fadeToColourScheme(graphics.colours, to);
     return true;
 }
@@ -97,7 +95,7 @@ void levelOneAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& so
 
 // Level 2's later phase: the white, frozen, settled scene with the ending music.
 void levelTwoLaterPhase(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
-    if (graphics.colours.currentScheme == whiteScheme || fadeRunning(graphics)) return;
+    if (graphics.colours.currentScheme == whiteScheme || fadeRunning(graphics.colours)) return;
     settleWhiteScene(game, graphics, sound, draws);
 }
 
@@ -111,7 +109,7 @@ void levelTwoAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& so
             fadeToColourScheme(graphics.colours, (graphics.colours.currentScheme - 9) % 6 + 10);
         }
     } else if (t <= 2 * levelLength) {
-        if (graphics.colours.currentScheme > 9 && !fadeRunning(graphics)) {
+        if (graphics.colours.currentScheme > 9 && !fadeRunning(graphics.colours)) {
             fadeToColourScheme(graphics.colours, 9);
             game.depthPulseState = 1;
         }

@@ -13,6 +13,12 @@ struct wallrecord {
     bool active = false;     // the slot holds a live wall
 };
 
+// Slots of the wall table.
+constexpr int maxWalls = 500;
+// Shape, background and player points come first (at most 40), then four per
+// wall slot, so every slot of a full table has room in the scene.
+constexpr int maxScenePoints = 40 + 4 * maxWalls;
+
 // Event walls are never drawn and never block: their side is past any real side.
 constexpr int32_t eventShrink = 20;
 constexpr int32_t eventGrow = 21;

@@ -33,6 +33,8 @@ constexpr int whiteScheme = 30;
 void setColourScheme(colourschemestate& colours, int scheme, bool blendNow);
 // Starts a timed transition to the scheme; the palette step carries it out.
 void fadeToColourScheme(colourschemestate& colours, int scheme);
+// A transition is under way (holding the shown colours or moving to the new scheme).
+inline bool fadeRunning(const colourschemestate& colours) { return colours.flashState != 0; }
 // blended k := A + (B - A) * amount / 255 per channel (integer, truncating toward zero).
 void blendColour(colourschemestate& colours, int colour, int amount);
 void blendPalette(colourschemestate& colours, int amount);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/wallrecord.h"
 #include "render/colourschemes.h"
 #include "render/shapebatchrender.h"
 #include "toolkit/ofRectangle.h"
@@ -38,10 +39,9 @@ struct sparevertex {
 
 class graphicsclass {
 public:
-    // Room for every point a scene can have: the 24..28 shape points, up to 12
-    // player points and four points for each of the 500 wall slots, so a wall is
-    // never left out of the picture for want of table space.
-    static constexpr int maxProjectedPoints = 40 + 4 * 500;
+    // Room for every point a scene can have, so a wall is never left out of the
+    // picture for want of table space.
+    static constexpr int maxProjectedPoints = maxScenePoints;
     static constexpr int maxSpareVertices = 500;
     static constexpr int layoutPositionCount = 100;
     static constexpr int coordinateMapSize = 1000;

@@ -30,6 +30,13 @@ struct labelslot {
 inline constexpr int builtLabelCount = 27;
 // The 27 built label slots in slot order.
 const labelslot& labelSlotSpec(int slot);
+// Slots the HUD's rank line names: "NEW RECORD", the best-time line, and the
+// rank names from here on (slot 6 + rank).
+inline constexpr int labelNewRecord = 2;
+inline constexpr int labelBestTime = 3;
+inline constexpr int labelFirstRankName = 6;
+// Layout position of the texture HUD's digit pitch.
+inline constexpr int digitPitchPosition = 21;
 
 // Sets all label texts empty and fills slots 0..26 (no GL).
 void fillLabelTexts(graphicsclass& graphics);

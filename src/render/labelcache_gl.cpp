@@ -15,7 +15,6 @@ constexpr float labelLeftX = 15.0f;
 constexpr float labelTopY = 6.0f;
 constexpr int topRightPosition = 17;
 constexpr int digitRightPosition = 19;
-constexpr int digitPitchPosition = 21;
 
 bool validSlot(int slot) { return slot >= 0 && slot < graphicsclass::labelTextureCount; }
 

@@ -49,8 +49,6 @@ screentext centred(std::string words, int font, int x, int y, colour c) {
     return text(std::move(words), font, x, y, textalign::centred, c);
 }
 
-const std::string& prompt(const gameclass& game, int k) { return game.promptTexts[static_cast<std::size_t>(k)]; }
-
 // The blink of the alerts: full while bit 4 of the pulse value is clear, dimmer while set.
 int alertLevel(const trigtabledata& trig) { return (trig.pulseValue & 16) ? 200 : 255; }
 // The name-entry cursor and the congratulations blink: 15 of every 32 steps.
@@ -149,7 +147,7 @@ void addProgressBlock(const gameclass& game, const graphicsclass& graphics, std:
 // --- Menu screens ---
 
 void addTopRightPrompt(const gameclass& game, int k, std::vector<screentext>& texts) {
-    texts.push_back(right(prompt(game, k), 0, topPromptRight, topPromptY, whiteColour));
+    texts.push_back(right(promptText(game, k), 0, topPromptRight, topPromptY, whiteColour));
 }
 
 void addTitleTexts(const gameclass& game, const trigtabledata& trig, std::vector<screentext>& texts) {
@@ -171,7 +169,7 @@ void addDeleteWarningTexts(const gameclass& game, const trigtabledata& trig, std
     texts.push_back(centred("WARNING", 2, 0, 135, alert));
     texts.push_back(centred("THIS WILL DELETE YOUR PROGRESS", 0, 0, 225, alert));
     texts.push_back(centred("ARE YOU SURE?", 0, 0, 275, alert));
-    texts.push_back(centred(prompt(game, promptConfirm), 0, 0, 320, whiteColour));
+    texts.push_back(centred(promptText(game, promptConfirm), 0, 0, 320, whiteColour));
 }
 
 void addAchievementTexts(const gameclass& game, std::vector<screentext>& texts) {
@@ -312,7 +310,8 @@ void addLetterStripTexts(std::vector<screentext>& texts) {
 std::vector<screentext> stageSelectTexts(const gameclass& game, const graphicsclass& graphics,
                                          const trigtabledata& trig) {
     std::vector<screentext> texts;
-    if (!game.arcadeMode) texts.push_back(left(prompt(game, promptScores), 0, scoresPromptX, topPromptY, whiteColour));
+    if (!game.arcadeMode)
+        texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, topPromptY, whiteColour));
     const int entry = game.ringIndex;
     if (entry < 0 || entry > 5) return texts;
     const ringentry& ring = ringEntries[entry];
@@ -321,7 +320,7 @@ std::vector<screentext> stageSelectTexts(const gameclass& game, const graphicscl
     if (ring.hyperFlag >= 0 && game.unlockedHyper[static_cast<std::size_t>(ring.hyperFlag)] != 1) {
         texts.push_back(centred("LOCKED", 1, 0, 85, paletteColour(graphics, 7)));
         texts.push_back(centred(ring.unlockMessage, 0, 0, 150, whiteColour));
-        texts.push_back(right(prompt(game, promptReturn), 0, topPromptRight, topPromptY, whiteColour));
+        texts.push_back(right(promptText(game, promptReturn), 0, topPromptRight, topPromptY, whiteColour));
         return texts;
     }
 
@@ -343,10 +342,10 @@ std::vector<screentext> stageSelectTexts(const gameclass& game, const graphicscl
     // The last hyper entry has a light band: its prompts are black.
     const bool lastHyper = entry == 1;
     const colour promptColour = lastHyper ? blackColour : whiteColour;
-    texts.push_back(centred(prompt(game, promptStart), 0, 0, 220, promptColour));
-    texts.push_back(right(prompt(game, promptReturn), 0, topPromptRight, topPromptY, promptColour));
+    texts.push_back(centred(promptText(game, promptStart), 0, 0, 220, promptColour));
+    texts.push_back(right(promptText(game, promptReturn), 0, topPromptRight, topPromptY, promptColour));
     if (lastHyper && !game.arcadeMode)
-        texts.push_back(left(prompt(game, promptScores), 0, scoresPromptX, topPromptY, blackColour));
+        texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, topPromptY, blackColour));
     return texts;
 }
 
@@ -357,7 +356,8 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
     const int best = getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
-    if (!game.arcadeMode) texts.push_back(left(prompt(game, promptScores), 0, scoresPromptX, 1 - 15 * s, whiteColour));
+    if (!game.arcadeMode)
+        texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, 1 - 15 * s, whiteColour));
     texts.push_back(left("LAST", 0, 436 + 60 * s, 162, whiteColour));
     texts.push_back(right(std::to_string(game.runTime / stepsPerSecond), 1, 679 + 60 * s, 159, grey(215)));
     texts.push_back(left(":" + twoDigits(game.runTime % stepsPerSecond), 0, 683 + 60 * s, 177, grey(215)));
@@ -378,7 +378,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
     if (entering) addLetterStripTexts(texts);
 
     if (!entering) {
-        texts.push_back(centred(prompt(game, promptRetry), 0, 0, 450 + 15 * s, whiteColour));
+        texts.push_back(centred(promptText(game, promptRetry), 0, 0, 450 + 15 * s, whiteColour));
     } else {
         const colour blink = secondHalfOfBlink(trig) ? whiteColour : grey(164);
         texts.push_back(centred("CONGRATULATIONS", 0, 0, 390 + 15 * s, blink));
@@ -387,11 +387,11 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
 
     // The last hyper level's light background needs black top prompts.
     const bool lastHyper = game.levelState == levelstate::thirdLevel && game.hyperMode;
-    const std::string& stageSelect = prompt(game, promptStageSelect);
+    const std::string& stageSelect = promptText(game, promptStageSelect);
     texts.push_back(left(stageSelect, 0, topPromptRight - textWidthScaled(graphics, stageSelect, 0), 1 - 15 * s,
                          lastHyper ? blackColour : whiteColour));
     if (lastHyper && !game.arcadeMode)
-        texts.push_back(left(prompt(game, promptScores), 0, scoresPromptX, 1 - 15 * s, blackColour));
+        texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, 1 - 15 * s, blackColour));
     return texts;
 }
 
@@ -415,7 +415,7 @@ std::vector<screentext> levelCompleteTexts(const gameclass& game, const trigtabl
     }
     if (game.resultFrames >= 60)
         texts.push_back(
-            centred(prompt(game, promptContinue), 0, 0, 320,
+            centred(promptText(game, promptContinue), 0, 0, 320,
                     game.levelState == levelstate::thirdLevel ? blackColour : whiteColour));
     return texts;
 }
@@ -423,7 +423,7 @@ std::vector<screentext> levelCompleteTexts(const gameclass& game, const trigtabl
 std::vector<screentext> creditsTexts(const gameclass& game) {
     std::vector<screentext> texts;
     texts.push_back(centred("CREDITS", 1, 0, 330, whiteColour));
-    texts.push_back(right(prompt(game, promptReturn), 0, topPromptRight, topPromptY, whiteColour));
+    texts.push_back(right(promptText(game, promptReturn), 0, topPromptRight, topPromptY, whiteColour));
     texts.push_back(centred("THANK YOU FOR PLAYING", 0, 0, 450, whiteColour));
     switch (game.ringIndex) {
         case 0: {

@@ -8,6 +8,7 @@
 #include "game/gameclass.h"
 #include "render/drawhooks.h"
 #include "render/graphicsclass.h"
+#include "render/labelcache.h"
 #include "render/scenegeometry.h"
 #include "render/textdraw.h"
 #include "render/trigtables.h"
@@ -15,11 +16,6 @@
 #include "screens/prompttexts.h"
 
 namespace {
-
-// Label slots of the HUD's rank line.
-constexpr int labelNewRecord = 2;
-constexpr int labelBestTime = 3;
-constexpr int labelFirstRankName = 6;
 
 // Palette colours of the rank bar and the name-entry cursor.
 constexpr int barTrackColour = 1;
@@ -31,8 +27,6 @@ constexpr int cursorFrameWidth = 2;
 int w(const graphicsclass& graphics, const std::string& text, int font = 0) {
     return textWidthScaled(graphics, text, font);
 }
-
-const std::string& prompt(const gameclass& game, int k) { return game.promptTexts[static_cast<std::size_t>(k)]; }
 
 std::string labelText(const graphicsclass& graphics, int slot) {
     if (slot < 0 || slot >= graphicsclass::labelTextCount) return std::string();
@@ -99,7 +93,7 @@ void drawHudPanels(gameclass& game, graphicsclass& graphics, const displaychange
 void drawTutorialPanels(gameclass& game, graphicsclass& graphics) {
     if (game.tutorialStep == 1) {
         const int s = game.slideCounter;
-        const int h = w(graphics, prompt(game, promptTutorialSecond)) / 2 + 20;
+        const int h = w(graphics, promptText(game, promptTutorialSecond)) / 2 + 20;
         drawPanel(game, graphics, graphics.centreX - h, 25 - 8 * s, graphics.centreX + h, 86 - 8 * s, 1);
     }
     drawKeyBadges(game, graphics);
@@ -110,7 +104,7 @@ void drawTutorialPanels(gameclass& game, graphicsclass& graphics) {
 void drawStageSelectPanels(gameclass& game, graphicsclass& graphics) {
     if (!game.arcadeMode) drawTopLeftScoresTab(game, graphics, 0);
     drawKeyBadges(game, graphics);
-    drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+    drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
 
     auto band = [&](bool outlined) {
         graphics.outlineFlag = outlined ? 1 : 0;
@@ -133,7 +127,7 @@ void drawStageSelectPanels(gameclass& game, graphicsclass& graphics) {
     } else {
         band(entry == 5);
     }
-    if (startShown) drawCentredPromptTab(game, graphics, prompt(game, promptStart), 215, 250, 40);
+    if (startShown) drawCentredPromptTab(game, graphics, promptText(game, promptStart), 215, 250, 40);
 }
 
 // --- Menu screens ---
@@ -152,36 +146,36 @@ void drawMenuScreenPanels(gameclass& game, graphicsclass& graphics, const trigta
             drawFramedPanel(game, graphics, -30, -5, w(graphics, user) + 42, 30, -1);
             drawCentredPromptTab(game, graphics, "STAGE SELECT XX", 350, 390, 20);
             drawKeyBadges(game, graphics);
-            drawTopRightPromptTab(game, graphics, prompt(game, promptQuit));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptQuit));
             break;
         }
         case menuscreen::credits:
             drawKeyBadges(game, graphics);
-            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
             break;
         case menuscreen::deleteWarning:
-            drawTopRightPromptTab(game, graphics, prompt(game, promptCancel));
-            drawCentredPromptTab(game, graphics, prompt(game, promptConfirm), 315, 350, 20);
+            drawTopRightPromptTab(game, graphics, promptText(game, promptCancel));
+            drawCentredPromptTab(game, graphics, promptText(game, promptConfirm), 315, 350, 20);
             break;
         case menuscreen::achievements:
-            drawTopRightPromptTab(game, graphics, prompt(game, promptCancel));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptCancel));
             break;
         case menuscreen::options:
-            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
             drawCursorBar(game, graphics, 177);
             break;
         case menuscreen::leaderboardWait: {  // a hexagon outline turning at twice the camera's angle
-            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
             const int angle = ((2 * game.cameraAngle) % 360 + 360) % 360;
             drawRankIcon(game, graphics, 595, 264, 5, angle, 15);
             break;
         }
         case menuscreen::friendsLeaderboard:
         case menuscreen::globalLeaderboard:
-            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
             break;
         case menuscreen::joypadSettings:
-            drawTopRightPromptTab(game, graphics, prompt(game, promptReturn));
+            drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
             drawCursorBar(game, graphics, 107);
             break;
         case menuscreen::nameEntry:
@@ -196,12 +190,12 @@ void drawMenuScreenPanels(gameclass& game, graphicsclass& graphics, const trigta
 
 void drawLevelCompletePanels(gameclass& game, graphicsclass& graphics) {
     drawBoxLeft(game, graphics, 0, 175, graphics.layoutWidth, 300);
-    if (game.resultFrames > 59) drawCentredPromptTab(game, graphics, prompt(game, promptContinue), 315, 350, 20);
+    if (game.resultFrames > 59) drawCentredPromptTab(game, graphics, promptText(game, promptContinue), 315, 350, 20);
 }
 
 // The bottom panel behind "PRESS SPACE TO RETRY", sliding in from below.
 void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
-    const int h = w(graphics, prompt(game, promptRetry)) / 2 + 20;
+    const int h = w(graphics, promptText(game, promptRetry)) / 2 + 20;
     drawPanel(game, graphics, graphics.centreX - h, 445 + 15 * s, graphics.centreX + h, 480 + 15 * s, 1);
 }
 
@@ -226,7 +220,7 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
     if (!game.arcadeMode) {
         const int levelNumber = game.rankIndex + 1 < 6 ? game.rankIndex + 1 : 6;
         const std::string levelLine = "LEVEL " + std::to_string(levelNumber);
-        const int x = w(graphics, prompt(game, promptStageSelect)) + 10 + w(graphics, levelLine, 1) + 73 - 60 * s;
+        const int x = w(graphics, promptText(game, promptStageSelect)) + 10 + w(graphics, levelLine, 1) + 73 - 60 * s;
         const int shape = game.rankIndex < 5 ? game.rankIndex : 5;
         drawRankIcon(game, graphics, x, 195, shape, game.cameraAngle, 25);
         drawRetryPanel(game, graphics, s);
@@ -241,7 +235,7 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
     }
     graphics.outlineFlag = 0;
 
-    const int b = w(graphics, prompt(game, promptStageSelect)) + 10;
+    const int b = w(graphics, promptText(game, promptStageSelect)) + 10;
     drawFramedPanel(game, graphics, right - 30 - b, -15 * s, right + 40, 30 - 15 * s, -1);
 }
 
@@ -272,7 +266,7 @@ void drawTopRightPromptTab(const gameclass& game, graphicsclass& graphics, const
 }
 
 void drawTopLeftScoresTab(const gameclass& game, graphicsclass& graphics, int raise) {
-    drawFramedPanel(game, graphics, -30, -5 - raise, w(graphics, prompt(game, promptScores)) + 52, 30 - raise, -1);
+    drawFramedPanel(game, graphics, -30, -5 - raise, w(graphics, promptText(game, promptScores)) + 52, 30 - raise, -1);
 }
 
 void drawCentredPromptTab(const gameclass& game, graphicsclass& graphics, const std::string& text, int y0, int y1,

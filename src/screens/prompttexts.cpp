@@ -51,6 +51,10 @@ void setPromptTexts(platformdata& platform, int variant, int value) {
     }
 }
 
+const std::string& promptText(const gameclass& game, int k) {
+    return game.promptTexts[static_cast<std::size_t>(k)];
+}
+
 std::string rankName(int rank) { return pick(rankNames, rank, "POLYGON"); }
 
 std::string milestoneLabel(int rank) { return pick(milestoneLabels, rank, ""); }

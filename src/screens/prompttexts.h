@@ -11,6 +11,7 @@ struct platformdata;
 constexpr int promptReturn = 0;
 constexpr int promptStart = 1;
 constexpr int promptStageSelect = 2;
+constexpr int promptTutorialFirst = 3;
 constexpr int promptTutorialSecond = 4;
 constexpr int promptContinue = 5;
 constexpr int promptRetry = 6;
@@ -18,6 +19,9 @@ constexpr int promptQuit = 7;
 constexpr int promptCancel = 8;
 constexpr int promptConfirm = 9;
 constexpr int promptScores = 11;
+
+// The game object's copy of prompt text k (0..19).
+const std::string& promptText(const gameclass& game, int k);
 
 // Empties all 20 prompt texts; variant 0 writes the keyboard set (input kind 0,
 // device profile 0), variant 1 the touch set (input kind 1, profile := value).

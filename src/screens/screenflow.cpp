@@ -62,6 +62,9 @@ bool anyLetterHeld(const inputdata& input) {
 
 int wrap(int value, int count) { return ((value % count) + count) % count; }
 
+// The player's angle on a ring entry: the middle of its sixty degrees.
+int ringEntryAngle(int entry) { return entry * 60 + 30; }
+
 // Back to the title screen of the menu view with the cursor on an item.
 void showTitle(gameclass& game, int cursor) {
     game.menuScreen = menuscreen::title;
@@ -433,7 +436,7 @@ void ringInput(zarvivort& app) {
         game.playerAngle = game.previousPlayerAngle + ringTurnDegrees;
         if (game.ringTurn == 0) {
             game.ringIndex = wrap(game.ringIndex + 1, ringEntryCount);
-            game.playerAngle = game.ringIndex * 60 + 30;
+            game.playerAngle = ringEntryAngle(game.ringIndex);
         }
         push = -1;
     } else if (game.ringTurn > 0) {
@@ -441,7 +444,7 @@ void ringInput(zarvivort& app) {
         game.playerAngle = game.previousPlayerAngle - ringTurnDegrees;
         if (game.ringTurn == 0) {
             game.ringIndex = wrap(game.ringIndex + ringEntryCount - 1, ringEntryCount);
-            game.playerAngle = game.ringIndex * 60 + 30;
+            game.playerAngle = ringEntryAngle(game.ringIndex);
         }
         push = 1;
     }
@@ -589,7 +592,7 @@ void openRing(gameclass& game, int entry) {
     game.ringIndex = wrap(entry, ringEntryCount);
     game.menuScreen = menuscreen::title;
     game.menuCursor = 0;
-    game.playerAngle = game.ringIndex * 60 + 30;
+    game.playerAngle = ringEntryAngle(game.ringIndex);
 }
 
 void deleteFromName(std::string& name, const std::string& wholeName) {

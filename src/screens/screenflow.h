@@ -13,7 +13,7 @@ class graphicsclass;
 // One step of input handling; the first thing stepApp does.
 void updateControls(zarvivort& app);
 
-// Enters a menu view (level state -1) on a screen with the cursor at an item.
+// Enters a menu view (levelstate::menus) on a screen with the cursor at an item.
 void enterMenuView(gameclass& game, graphicsclass& graphics, int screen, int cursor);
 // Opens the stage-select ring at an entry with the player aligned on it.
 void openRing(gameclass& game, int entry);

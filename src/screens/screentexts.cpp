@@ -11,7 +11,6 @@ namespace {
 constexpr int white = 255;
 constexpr int blinkGrey = 164;
 constexpr int numberGrey = 215;
-constexpr int blinkBit = 8;  // bit 3 of a counter
 constexpr int maxRankBelowRecordLine = 5;
 
 constexpr int rankBoxX = 15;
@@ -83,8 +82,10 @@ std::vector<screentext> hudTexts(const gameclass& game) {
     if (game.tutorialActive) {
         if (game.tutorialStep == 1) {
             const int slide = tutorialSlide * game.slideCounter;
-            texts.push_back(makeText(game.promptTexts[3], 0, 0, tutorialFirstLineY - slide, textalign::centred, white));
-            texts.push_back(makeText(game.promptTexts[4], 0, 0, tutorialSecondLineY - slide, textalign::centred, white));
+            texts.push_back(makeText(promptText(game, promptTutorialFirst), 0, 0, tutorialFirstLineY - slide,
+                                     textalign::centred, white));
+            texts.push_back(makeText(promptText(game, promptTutorialSecond), 0, 0, tutorialSecondLineY - slide,
+                                     textalign::centred, white));
         }
         return texts;
     }

@@ -13,6 +13,9 @@ struct trigtabledata;
 
 enum class textalign { left, right, centred };
 
+// The HUD's blinking texts switch on bit 3 of their counters.
+inline constexpr int blinkBit = 8;
+
 // One text as a screen lays it out: design units, y at the top of the line,
 // font 0..4, a centred x being an offset from the centre line.
 struct screentext {

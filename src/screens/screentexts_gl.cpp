@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int blinkBit = 8;
-constexpr int digitPitchPosition = 21;
-constexpr int firstRankLabel = 6;
-constexpr int newRecordLabel = 2;
-constexpr int bestTimeLabel = 3;
-
 // The HUD drawn from the label textures. Nothing selects it on this platform;
 // the live-text HUD below is what shows.
 void drawTextureHud(gameclass& game, graphicsclass& graphics) {
@@ -30,11 +24,11 @@ void drawTextureHud(gameclass& game, graphicsclass& graphics) {
     } else if (game.newBestFlash > 0) {
         drawLabelLeft(graphics, (game.newBestFlash & blinkBit) ? 20 : 13, 2);
     } else {
-        int slot = firstRankLabel + game.nextRankLabel;
+        int slot = labelFirstRankName + game.nextRankLabel;
         if (game.rankIndex >= 5) {
             const bool record = game.runTime == getBestTime(game);
-            slot = record ? newRecordLabel : bestTimeLabel;
-            if (!record) drawCachedLabel(graphics, bestTimeLabel, graphics.labelTexts[bestTimeLabel]);
+            slot = record ? labelNewRecord : labelBestTime;
+            if (!record) drawCachedLabel(graphics, labelBestTime, graphics.labelTexts[labelBestTime]);
         }
         drawLabelTop(graphics, slot, game.rankFlash);
     }
