@@ -1,0 +1,298 @@
+#include "audio/openalsoundplayer_decoder.h"
+
+#include <ogg/ogg.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <climits>
+#include <cmath>
+#include <map>
+
+#include "toolkit/ofLog.h"
+
+namespace {
+constexpr int baseChunkFrames = 4096;
+// Largest chunk a pitch may ask for, and the largest sound decoded whole (about
+// 45 minutes of 48 kHz stereo): a file claiming more is refused, not allocated.
+constexpr int maxChunkFrames = baseChunkFrames * 256;
+constexpr int64_t maxWholeSamples = int64_t(1) << 28;
+constexpr long pageCheckReadSize = 64 * 1024;
+
+void logVorbisFailure(const std::string& path, const std::string& why = std::string()) {
+    ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: vorbisfile failed: " + path + (why.empty() ? "" : " (" + why + ")"));
+}
+
+long readVorbis(OggVorbis_File* decoder, char* into, int bytes) {
+    int bitstream = 0;
+    // Little-endian, 16-bit words, signed.
+    return ov_read(decoder, into, bytes, 0, 2, 1, &bitstream);
+}
+
+// One logical stream as the page walk has seen it so far.
+struct StreamPages {
+    long nextSequence = 0;
+    int64_t lastGranule = -1;
+    bool ended = false;
+};
+
+// Checks one page against the streams seen before it; empty when it fits.
+std::string pageProblem(const ogg_page& page, std::map<uint32_t, StreamPages>& streams, bool& dataStarted) {
+    if (ogg_page_version(&page) != 0) return "a page of an unknown version";
+    const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&page));
+    const long sequence = ogg_page_pageno(&page);
+    auto found = streams.find(serial);
+    if (ogg_page_bos(&page)) {
+        bool allEnded = true;
+        for (const auto& entry : streams) allEnded = allEnded && entry.second.ended;
+        if (dataStarted && !allEnded) return "a stream begun in the middle of another";
+        if (allEnded) {
+            // A new link of a chained file: the streams before it are over.
+            streams.clear();
+            dataStarted = false;
+            found = streams.end();
+        }
+        if (found != streams.end()) return "a stream begun twice";
+        found = streams.emplace(serial, StreamPages()).first;
+    } else {
+        if (found == streams.end()) return "a page of a stream that never began";
+        if (found->second.ended) return "a page after the end of its stream";
+        if (sequence != found->second.nextSequence) return "a page missing from its stream";
+        dataStarted = true;
+    }
+    StreamPages& stream = found->second;
+    stream.nextSequence = sequence + 1;
+    const int64_t granule = ogg_page_granulepos(&page);
+    if (granule != -1) {
+        if (granule < 0) return "a negative stream position";
+        if (granule < stream.lastGranule) return "a stream position going backwards";
+        stream.lastGranule = granule;
+    }
+    if (ogg_page_eos(&page)) stream.ended = true;
+    return std::string();
+}
+
+ofOggPageCheck walkPages(std::FILE* file, ogg_sync_state& sync) {
+    ofOggPageCheck check;
+    std::map<uint32_t, StreamPages> streams;
+    bool dataStarted = false;
+    bool anyPage = false;
+    int64_t offset = 0;
+    while (true) {
+        ogg_page page;
+        const long seek = ogg_sync_pageseek(&sync, &page);
+        if (seek < 0) {
+            check.passed = false;
+            check.problem = "bytes that belong to no intact page";
+            check.offset = offset;
+            return check;
+        }
+        if (seek == 0) {
+            char* buffer = ogg_sync_buffer(&sync, pageCheckReadSize);
+            const size_t got = buffer != nullptr ? std::fread(buffer, 1, pageCheckReadSize, file) : 0;
+            if (got == 0) break;
+            ogg_sync_wrote(&sync, static_cast<long>(got));
+            continue;
+        }
+        const std::string problem = pageProblem(page, streams, dataStarted);
+        if (!problem.empty()) {
+            check.passed = false;
+            check.problem = problem;
+            check.offset = offset;
+            return check;
+        }
+        anyPage = true;
+        offset += seek;
+    }
+    if (std::ferror(file)) {
+        check.passed = false;
+        check.problem = "a read error";
+    } else if (sync.fill > sync.returned) {
+        check.passed = false;
+        check.problem = "a page cut short at the end";
+    } else if (!anyPage) {
+        check.passed = false;
+        check.problem = "no Ogg page";
+    }
+    check.offset = offset;
+    return check;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Opening
+
+ofOggPageCheck checkOggPages(std::FILE* file) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    ofOggPageCheck check = walkPages(file, sync);
+    ogg_sync_clear(&sync);
+    std::rewind(file);
+    return check;
+}
+
+void ofVorbisFileCloser::operator()(OggVorbis_File* decoder) const {
+    ov_clear(decoder);  // closes its file
+    delete decoder;
+}
+
+ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        logVorbisFailure(path);
+        return nullptr;
+    }
+    const ofOggPageCheck pages = checkOggPages(file);
+    if (!pages.passed) {
+        std::fclose(file);
+        logVorbisFailure(path, "damaged Ogg data: " + pages.problem + " at byte " + std::to_string(pages.offset));
+        return nullptr;
+    }
+    auto* raw = new OggVorbis_File;
+    if (ov_open(file, raw, nullptr, 0) < 0) {
+        std::fclose(file);
+        delete raw;
+        logVorbisFailure(path);
+        return nullptr;
+    }
+    ofVorbisFilePtr decoder(raw);
+    vorbis_info* info = ov_info(raw, -1);
+    const int64_t frames = ov_pcm_total(raw, -1);
+    // A stream that cannot tell its length (not seekable, or damaged) reports a
+    // negative one; sizing buffers from it would go wrong, so the load fails.
+    if (info == nullptr || info->channels < 1 || info->rate < 1 || info->rate > INT32_MAX || frames < 0) {
+        logVorbisFailure(path);
+        return nullptr;
+    }
+    format.channels = info->channels;
+    format.rate = static_cast<int32_t>(info->rate);
+    format.frames = frames;
+    return decoder;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, char* buffer, long wantedBytes,
+                        bool stopOnError) {
+    ofPcmReadResult result;
+    int errorsInARow = 0;
+    while (result.bytes < wantedBytes) {
+        const long left = wantedBytes - result.bytes;
+        const long got = read(buffer + result.bytes, left > INT_MAX ? INT_MAX : static_cast<int>(left));
+        if (got > 0) {
+            result.bytes += got < left ? got : left;
+            result.hitError = false;
+            errorsInARow = 0;
+            continue;
+        }
+        if (got == 0) {
+            result.reachedEnd = true;
+            break;
+        }
+        // A hole or a bad section adds nothing; a decoder that does nothing but
+        // fail is given up rather than asked forever.
+        result.hitError = true;
+        if (stopOnError || ++errorsInARow >= maxConsecutiveDecodeErrors) break;
+    }
+    return result;
+}
+
+bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vector<int16_t>& samples) {
+    ofVorbisFilePtr decoder = openVorbisFile(path, format);
+    if (!decoder) return false;
+    if (format.frames > maxWholeSamples / format.channels) {
+        logVorbisFailure(path, "too long to decode whole");
+        return false;
+    }
+    samples.assign(static_cast<size_t>(format.frames * format.channels), 0);
+    OggVorbis_File* raw = decoder.get();
+    const ofPcmReadResult read = readPcm([raw](char* into, int bytes) { return readVorbis(raw, into, bytes); },
+                                         reinterpret_cast<char*>(samples.data()),
+                                         static_cast<long>(samples.size() * sizeof(int16_t)), false);
+    if (read.hitError) ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: decoding gave up on errors in " + path);
+    return true;
+}
+
+ofChunkResult decodeVorbisChunk(OggVorbis_File* decoder, int32_t channels, int frames, std::vector<int16_t>& samples,
+                                const std::string& path) {
+    ofChunkResult result;
+    const long wanted = static_cast<long>(frames) * channels;
+    samples.assign(static_cast<size_t>(wanted), 0);
+    const bool atStart = ov_pcm_tell(decoder) == 0;
+    const ofPcmReadResult read =
+        readPcm([decoder](char* into, int bytes) { return readVorbis(decoder, into, bytes); },
+                reinterpret_cast<char*>(samples.data()), wanted * static_cast<long>(sizeof(int16_t)), false);
+    const long got = read.bytes / static_cast<long>(sizeof(int16_t));
+    if (got >= wanted) return result;
+
+    samples.resize(static_cast<size_t>(got));
+    result.reachedEnd = true;
+    if (read.hitError || (got == 0 && atStart)) {
+        result.failed = true;
+        return result;
+    }
+    // The end of the stream: back to the start for the next loop.
+    if (!seekVorbisSeconds(decoder, 0.0, path).moved) result.failed = true;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Position
+
+ofSeekResult seekVorbisSeconds(OggVorbis_File* decoder, double seconds, const std::string& path) {
+    ofSeekResult result;
+    if (decoder == nullptr) return result;
+    if (!ov_seekable(decoder)) {
+        ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: cannot seek in " + path);
+        return result;
+    }
+    const double total = ov_time_total(decoder, -1);
+    // The library takes a target at or past the end as an error; one that is
+    // not a number would turn into any frame at all.
+    if (!(seconds >= 0.0) || !(seconds < total)) {
+        ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: seek to " + std::to_string(seconds) + " s is outside " + path +
+                                  " (" + std::to_string(total) + " s long)");
+        return result;
+    }
+    const int code = ov_time_seek_lap(decoder, seconds);
+    if (code == 0 && ov_pcm_tell(decoder) >= 0) {
+        result.moved = true;
+        return result;
+    }
+    ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: seek to " + std::to_string(seconds) + " s failed (" +
+                            std::to_string(code) + ") in " + path + ", going back to its start");
+    // A failed seek leaves the decoder at no position: reading on would pick up
+    // wherever the file happens to be.
+    if (seconds > 0.0 && ov_time_seek_lap(decoder, 0.0) == 0 && ov_pcm_tell(decoder) >= 0) {
+        result.rewound = true;
+        return result;
+    }
+    result.lost = true;
+    return result;
+}
+
+int64_t tellVorbisFrames(OggVorbis_File* decoder) {
+    if (decoder == nullptr) return -1;
+    return ov_pcm_tell(decoder);
+}
+
+int chunkFramesForPitch(float pitch) {
+    if (!(pitch > 1.0f)) return baseChunkFrames;
+    const float scaled = static_cast<float>(baseChunkFrames) * pitch;
+    if (!(scaled < static_cast<float>(maxChunkFrames))) return maxChunkFrames;
+    return static_cast<int>(std::lround(scaled));
+}
+
+void splitFloatChannels(const std::vector<int16_t>& interleaved, int32_t channels,
+                        std::vector<std::vector<float>>& perChannel) {
+    const size_t count = channels > 0 ? static_cast<size_t>(channels) : 0;
+    perChannel.resize(count);
+    if (count == 0) return;
+    const size_t frames = interleaved.size() / count;
+    for (size_t c = 0; c < count; ++c) {
+        std::vector<float>& out = perChannel[c];
+        out.resize(frames);
+        for (size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(interleaved[i * count + c]) / spectrumSampleScale;
+    }
+}
