@@ -463,8 +463,8 @@ void ofOpenALSoundPlayer::pruneOverlapVoices(ofEventArgs& /*args*/) {
 
 void ofOpenALSoundPlayer::moveStreamTo(double seconds) {
     if (!decoderHandle) return;
-    // A decoder that cannot even find its start again is closed: what is queued
-    // plays out, and the stream stays silent.
+    // A decoder whose seek failed is closed: what is queued plays out, and the
+    // stream stays silent.
     if (seekVorbisSeconds(decoderHandle.get(), seconds, openedPath).lost) closeDecoder();
 }
 
@@ -557,8 +557,9 @@ bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
     splitFloatChannels(sampleData, channelCount, decodedFloats);
     if (!chunk.reachedEnd) return true;
     // The end of the stream: the short chunk plays as it is and the decoder is
-    // back at the start. A stream that does not loop ends its thread, and so
-    // does one that cannot go on (it would spin on its end).
+    // back at the start. A stream that does not loop ends its thread; one that
+    // cannot go on also loses its decoder, which must not be asked again.
+    if (chunk.failed) closeDecoder();
     if (chunk.failed || !looping.load()) stopThread();
     streamEnded = true;
     return !chunk.failed || !sampleData.empty();

@@ -5,9 +5,11 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "toolkit/ofLog.h"
 
@@ -18,6 +20,9 @@ constexpr int baseChunkFrames = 4096;
 constexpr int maxChunkFrames = baseChunkFrames * 256;
 constexpr int64_t maxWholeSamples = int64_t(1) << 28;
 constexpr long pageCheckReadSize = 64 * 1024;
+// Samples of the first block a whole decode reads; each later block doubles
+// what is in.
+constexpr size_t wholeDecodeFirstBlock = 64 * 1024;
 
 void logVorbisFailure(const std::string& path, const std::string& why = std::string()) {
     ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: vorbisfile failed: " + path + (why.empty() ? "" : " (" + why + ")"));
@@ -29,15 +34,68 @@ long readVorbis(OggVorbis_File* decoder, char* into, int bytes) {
     return ov_read(decoder, into, bytes, 0, 2, 1, &bitstream);
 }
 
+// The header packets of one logical stream, read as libvorbisfile will read
+// them. A Vorbis stream's three headers must read and set up a decoder here:
+// libvorbisfile leaks when a later link's headers fail inside its open, and a
+// codebook set-up that fails once is taken as good on the next try, which then
+// divides by zero while decoding. Other streams are passed by, as the library
+// does.
+class HeaderCheck {
+public:
+    explicit HeaderCheck(int serial) {
+        ogg_stream_init(&stream, serial);
+        vorbis_info_init(&info);
+        vorbis_comment_init(&comment);
+    }
+    ~HeaderCheck() {
+        ogg_stream_clear(&stream);
+        vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+    }
+    HeaderCheck(const HeaderCheck&) = delete;
+    HeaderCheck& operator=(const HeaderCheck&) = delete;
+
+    // Takes the stream's next page; empty while the headers are sound.
+    std::string take(ogg_page& page) {
+        if (done) return std::string();
+        if (ogg_stream_pagein(&stream, &page) != 0) return "a header page that does not fit its stream";
+        ogg_packet packet;
+        while (!done) {
+            const int got = ogg_stream_packetout(&stream, &packet);
+            if (got == 0) break;
+            if (got < 0) return "a hole in the stream's headers";
+            if (headers == 0 && vorbis_synthesis_idheader(&packet) != 1) {
+                done = true;  // not Vorbis
+                break;
+            }
+            if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) return "Vorbis headers that do not read";
+            if (++headers < 3) continue;
+            done = true;
+            vorbis_dsp_state decoder;
+            if (vorbis_synthesis_init(&decoder, &info) != 0) return "Vorbis codebooks that do not set up";
+            vorbis_dsp_clear(&decoder);
+        }
+        return std::string();
+    }
+
+private:
+    ogg_stream_state stream;
+    vorbis_info info;
+    vorbis_comment comment;
+    int headers = 0;
+    bool done = false;
+};
+
 // One logical stream as the page walk has seen it so far.
 struct StreamPages {
     long nextSequence = 0;
     int64_t lastGranule = -1;
     bool ended = false;
+    std::unique_ptr<HeaderCheck> headers;
 };
 
 // Checks one page against the streams seen before it; empty when it fits.
-std::string pageProblem(const ogg_page& page, std::map<uint32_t, StreamPages>& streams, bool& dataStarted) {
+std::string pageProblem(ogg_page& page, std::map<uint32_t, StreamPages>& streams, bool& dataStarted) {
     if (ogg_page_version(&page) != 0) return "a page of an unknown version";
     const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&page));
     const long sequence = ogg_page_pageno(&page);
@@ -54,6 +112,7 @@ std::string pageProblem(const ogg_page& page, std::map<uint32_t, StreamPages>& s
         }
         if (found != streams.end()) return "a stream begun twice";
         found = streams.emplace(serial, StreamPages()).first;
+        found->second.headers = std::make_unique<HeaderCheck>(ogg_page_serialno(&page));
     } else {
         if (found == streams.end()) return "a page of a stream that never began";
         if (found->second.ended) return "a page after the end of its stream";
@@ -69,7 +128,7 @@ std::string pageProblem(const ogg_page& page, std::map<uint32_t, StreamPages>& s
         stream.lastGranule = granule;
     }
     if (ogg_page_eos(&page)) stream.ended = true;
-    return std::string();
+    return stream.headers->take(page);
 }
 
 ofOggPageCheck walkPages(std::FILE* file, ogg_sync_state& sync) {
@@ -190,10 +249,13 @@ ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, 
             result.reachedEnd = true;
             break;
         }
-        // A hole or a bad section adds nothing; a decoder that does nothing but
-        // fail is given up rather than asked forever.
+        // A hole adds nothing and reading goes on; a decoder that does nothing
+        // but report holes is given up rather than asked forever. Any other
+        // error is final: libvorbis can fail to set up its codebooks, report
+        // that once, and take the half-made setup on the next call (dividing
+        // by a zero dimension), so a decoder that failed is never asked again.
         result.hitError = true;
-        if (stopOnError || ++errorsInARow >= maxConsecutiveDecodeErrors) break;
+        if (stopOnError || got != OV_HOLE || ++errorsInARow >= maxConsecutiveDecodeErrors) break;
     }
     return result;
 }
@@ -205,12 +267,25 @@ bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vec
         logVorbisFailure(path, "too long to decode whole");
         return false;
     }
-    samples.assign(static_cast<size_t>(format.frames * format.channels), 0);
+    // The length a file claims is only an upper bound: the buffer grows with
+    // what really decodes, so a damaged length field cannot make the player
+    // hold (and copy) hundreds of megabytes of zeros.
+    const size_t wanted = static_cast<size_t>(format.frames * format.channels);
+    samples.clear();
     OggVorbis_File* raw = decoder.get();
-    const ofPcmReadResult read = readPcm([raw](char* into, int bytes) { return readVorbis(raw, into, bytes); },
-                                         reinterpret_cast<char*>(samples.data()),
-                                         static_cast<long>(samples.size() * sizeof(int16_t)), false);
-    if (read.hitError) ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: decoding gave up on errors in " + path);
+    const auto read = [raw](char* into, int bytes) { return readVorbis(raw, into, bytes); };
+    ofPcmReadResult last;
+    while (samples.size() < wanted) {
+        const size_t filled = samples.size();
+        const size_t block = std::min(wanted - filled, std::max(filled, wholeDecodeFirstBlock));
+        samples.resize(filled + block);
+        last = readPcm(read, reinterpret_cast<char*>(samples.data() + filled), static_cast<long>(block * sizeof(int16_t)),
+                       false);
+        samples.resize(filled + static_cast<size_t>(last.bytes) / sizeof(int16_t));
+        if (last.reachedEnd || static_cast<size_t>(last.bytes) < block * sizeof(int16_t)) break;
+    }
+    samples.shrink_to_fit();
+    if (last.hitError) ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: decoding gave up on errors in " + path);
     return true;
 }
 
@@ -260,14 +335,11 @@ ofSeekResult seekVorbisSeconds(OggVorbis_File* decoder, double seconds, const st
         result.moved = true;
         return result;
     }
+    // A failed seek leaves the decoder at no position, and possibly with a
+    // half-made setup that a retry would take as good (see readPcm): the
+    // stream cannot be trusted any more.
     ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: seek to " + std::to_string(seconds) + " s failed (" +
-                            std::to_string(code) + ") in " + path + ", going back to its start");
-    // A failed seek leaves the decoder at no position: reading on would pick up
-    // wherever the file happens to be.
-    if (seconds > 0.0 && ov_time_seek_lap(decoder, 0.0) == 0 && ov_pcm_tell(decoder) >= 0) {
-        result.rewound = true;
-        return result;
-    }
+                            std::to_string(code) + ") in " + path + ", the sound stops here");
     result.lost = true;
     return result;
 }

@@ -49,9 +49,9 @@ ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format);
 
 // Reads up to `wantedBytes` of 16-bit PCM through `read` (which returns bytes
 // read, 0 at the end, negative on a decoder error). Positive results are kept;
-// a negative result adds nothing and reading goes on unless `stopOnError`; a
-// decoder that returns errors `maxConsecutiveDecodeErrors` times in a row is
-// given up.
+// a hole (OV_HOLE) adds nothing and reading goes on unless `stopOnError`, up to
+// `maxConsecutiveDecodeErrors` holes in a row; any other error ends the reading
+// (and the decoder must not be used again).
 struct ofPcmReadResult {
     long bytes = 0;          // bytes placed in the buffer
     bool hitError = false;   // the last read that ended the loop was an error
@@ -68,9 +68,9 @@ bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vec
 // Decodes the next chunk of `frames` frames into `samples`. When fewer come the
 // stream has reached its end: the chunk is cut to what came, `reachedEnd` is
 // set and the decoder goes back to the start (for the next loop). `failed` when
-// the stream cannot go on: the decoder gave nothing but errors, gave nothing at
-// all from its start (rewinding an empty stream would spin on it), or could not
-// be moved back to the start.
+// the stream cannot go on and its decoder must not be used again: it reported
+// an error, gave nothing at all from its start (rewinding an empty stream would
+// spin on it), or could not be moved back to the start.
 struct ofChunkResult {
     bool reachedEnd = false;
     bool failed = false;
@@ -79,16 +79,14 @@ ofChunkResult decodeVorbisChunk(OggVorbis_File* decoder, int32_t channels, int f
                                 const std::string& path);
 
 // Moves an open decoder to `seconds` with the lapping time seek, after checking
-// what can be checked: the stream is seekable and the target lies in it. A
-// target outside the stream is refused and the decoder stays where it was; a
-// seek the library reports as failed leaves its decoder at no position, so it
-// is moved back to the start. False (logged, naming `path`) when the decoder is
-// not where it was asked to go; `rewound` tells whether it went back to the
-// start instead.
+// what can be checked: the stream is seekable and the target lies in it (the
+// library takes a target at or past the end as an error). A target outside the
+// stream is refused, logged naming `path`, and the decoder stays where it was.
+// A seek the library reports as failed, or that leaves no position, is `lost`:
+// the decoder must not be used again.
 struct ofSeekResult {
     bool moved = false;
-    bool rewound = false;
-    bool lost = false;  // not even the start could be reached: the stream is unusable
+    bool lost = false;
 };
 ofSeekResult seekVorbisSeconds(OggVorbis_File* decoder, double seconds, const std::string& path);
 
