@@ -71,8 +71,9 @@ TEST(OggPageCheck, DamagedFilesAreNamedAndSoundOnesPass) {
     }
     {
         std::vector<Page> copy = pages;
-        copy[middle].setGranule(copy[middle - 1].granule() - 1000);
-        copy[middle].seal();
+        const size_t last = copy.size() - 1;
+        copy[last].setGranule(copy[last - 1].granule() - 1);
+        copy[last].seal();
         cases.push_back({"backwards", joinPages(copy), "a stream position going backwards"});
     }
     {

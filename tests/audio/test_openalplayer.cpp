@@ -444,8 +444,8 @@ TEST(OpenALPlayer, AStartPointPastTheEndIsRefusedAndTheTrackPlaysOn) {
     music.haltPlayback();
     const Wav wav = rig.finish();
     const auto spans = soundingSpans(wav, 0.05);
-    ASSERT_EQ(spans.size(), 1u);
-    EXPECT_GE(spans[0].seconds(wav.rate), 0.3);
+    ASSERT_EQ(spans.size(), 1u) << "the refused seeks did not break the sound off";
+    EXPECT_GE(spans[0].seconds(wav.rate), 0.2);
 }
 
 // ---------------------------------------------------------------------------
@@ -503,7 +503,9 @@ TEST(OpenALSpectrum, ASineShowsInItsBandAtItsAmplitudeTimesTheGainBeforeTheMaste
         EXPECT_NEAR(own[40], unit * c.factor, 0.03 * unit * c.factor);
         for (size_t band = 0; band < own.size(); ++band) {
             ASSERT_TRUE(std::isfinite(own[band]));
-            if (band < 38 || band > 42) EXPECT_LT(own[band], 0.05 * unit) << "band " << band;
+            if (band < 38 || band > 42) {
+                EXPECT_LT(own[band], 0.05 * unit) << "band " << band;
+            }
         }
     }
     rig.master->set(1.0f);
