@@ -34,6 +34,14 @@ struct MixRig {
         players.push_back(std::make_shared<ofOpenALSoundPlayer>(device, master));
         return *players.back();
     }
+    // A new player playing `path` as a looping stream.
+    ofOpenALSoundPlayer& playLoopingStream(const std::string& path) {
+        ofOpenALSoundPlayer& player = newPlayer();
+        EXPECT_TRUE(player.openSound(path, true));
+        player.applyLooping(true);
+        player.startPlayback();
+        return player;
+    }
     Wav finish() {
         players.clear();
         device.reset();
@@ -204,10 +212,8 @@ TEST(OpenALPlayer, MasterVolumeZeroSilencesAPlayingStreamAndOneBringsItBack) {
     const std::string path = fixture("music.ogg", {tone(0.25, 330, 0.5f, mixRate)}, mixRate);
     ASSERT_FALSE(path.empty());
     MixRig rig;
-    ofOpenALSoundPlayer& music = rig.newPlayer();
-    ASSERT_TRUE(music.openSound(path, true));
-    music.applyLooping(true);
-    music.startPlayback();
+    ofOpenALSoundPlayer& music = rig.playLoopingStream(path);
+    ASSERT_TRUE(music.hasSound());
     music.applyVolume(0.8f);
     sleepMs(300);
     rig.master->set(0.0f);
@@ -426,10 +432,8 @@ TEST(OpenALPlayer, AStartPointPastTheEndIsRefusedAndTheTrackPlaysOn) {
     const std::string path = fixture("short.ogg", {tone(0.8, 440, 0.4f, mixRate)}, mixRate);
     ASSERT_FALSE(path.empty());
     MixRig rig;
-    ofOpenALSoundPlayer& music = rig.newPlayer();
-    ASSERT_TRUE(music.openSound(path, true));
-    music.applyLooping(true);
-    music.startPlayback();
+    ofOpenALSoundPlayer& music = rig.playLoopingStream(path);
+    ASSERT_TRUE(music.hasSound());
     testing::internal::CaptureStdout();
     music.seekMillis(110000);  // the sound manager's last start point of track 1
     music.seekMillis(-5);
