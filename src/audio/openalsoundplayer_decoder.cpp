@@ -34,12 +34,12 @@ long readVorbis(OggVorbis_File* decoder, char* into, int bytes) {
     return ov_read(decoder, into, bytes, 0, 2, 1, &bitstream);
 }
 
-// The header packets of one logical stream, read as libvorbisfile will read
-// them. A Vorbis stream's three headers must read and set up a decoder here:
-// libvorbisfile leaks when a later link's headers fail inside its open, and a
-// codebook set-up that fails once is taken as good on the next try, which then
-// divides by zero while decoding. Other streams are passed by, as the library
-// does.
+// The header packets of the Vorbis stream of one link, read as libvorbisfile
+// will read them: the first stream whose first page holds a Vorbis
+// identification packet. Its three headers must read and set up a decoder
+// here: libvorbisfile leaks when a later link's headers fail inside its open,
+// and a codebook set-up that fails once is taken as good on the next try,
+// which then divides by zero while decoding.
 class HeaderCheck {
 public:
     explicit HeaderCheck(int serial) {
@@ -57,17 +57,13 @@ public:
 
     // Takes the stream's next page; empty while the headers are sound.
     std::string take(ogg_page& page) {
-        if (done) return std::string();
         if (ogg_stream_pagein(&stream, &page) != 0) return "a header page that does not fit its stream";
         ogg_packet packet;
         while (!done) {
             const int got = ogg_stream_packetout(&stream, &packet);
             if (got == 0) break;
             if (got < 0) return "a hole in the stream's headers";
-            if (headers == 0 && vorbis_synthesis_idheader(&packet) != 1) {
-                done = true;  // not Vorbis
-                break;
-            }
+            if (headers == 0 && vorbis_synthesis_idheader(&packet) != 1) break;
             if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) return "Vorbis headers that do not read";
             if (++headers < 3) continue;
             done = true;
@@ -75,8 +71,12 @@ public:
             if (vorbis_synthesis_init(&decoder, &info) != 0) return "Vorbis codebooks that do not set up";
             vorbis_dsp_clear(&decoder);
         }
+        // A first page without an identification packet: not a Vorbis stream.
+        if (headers == 0) done = true;
         return std::string();
     }
+    bool isVorbis() const { return headers > 0; }
+    bool finished() const { return done; }
 
 private:
     ogg_stream_state stream;
@@ -91,50 +91,75 @@ struct StreamPages {
     long nextSequence = 0;
     int64_t lastGranule = -1;
     bool ended = false;
+};
+
+// The streams of the link being walked, page by page.
+class PageWalk {
+public:
+    // Checks one page against the pages before it; empty when it fits.
+    std::string take(ogg_page& page) {
+        if (ogg_page_version(&page) != 0) return "a page of an unknown version";
+        const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&page));
+        const long sequence = ogg_page_pageno(&page);
+        auto found = streams.find(serial);
+        if (ogg_page_bos(&page)) {
+            if (dataStarted && openStreams > 0) return "a stream begun in the middle of another";
+            if (openStreams == 0) startLink();  // the streams before it are over: a chained file
+            found = streams.find(serial);
+            if (found != streams.end()) return "a stream begun twice";
+            found = streams.emplace(serial, StreamPages()).first;
+            ++openStreams;
+            if (!vorbisChosen) {
+                headerSerial = serial;
+                headers = std::make_unique<HeaderCheck>(ogg_page_serialno(&page));
+            }
+        } else {
+            if (found == streams.end()) return "a page of a stream that never began";
+            if (found->second.ended) return "a page after the end of its stream";
+            if (sequence != found->second.nextSequence) return "a page missing from its stream";
+            dataStarted = true;
+        }
+        StreamPages& stream = found->second;
+        stream.nextSequence = sequence + 1;
+        const int64_t granule = ogg_page_granulepos(&page);
+        if (granule != -1) {
+            if (granule < 0) return "a negative stream position";
+            if (granule < stream.lastGranule) return "a stream position going backwards";
+            stream.lastGranule = granule;
+        }
+        if (ogg_page_eos(&page)) {
+            stream.ended = true;
+            --openStreams;
+        }
+        if (!headers || serial != headerSerial) return std::string();
+        const std::string problem = headers->take(page);
+        if (headers->isVorbis()) vorbisChosen = true;
+        // Only the stream being read holds a header reader, and only until its
+        // headers are in: a file of many streams costs no more than one.
+        if (headers->finished()) headers.reset();
+        return problem;
+    }
+
+private:
+    void startLink() {
+        streams.clear();
+        openStreams = 0;
+        dataStarted = false;
+        vorbisChosen = false;
+        headers.reset();
+    }
+
+    std::map<uint32_t, StreamPages> streams;
+    long openStreams = 0;  // begun and not yet ended
+    bool dataStarted = false;
+    bool vorbisChosen = false;
+    uint32_t headerSerial = 0;
     std::unique_ptr<HeaderCheck> headers;
 };
 
-// Checks one page against the streams seen before it; empty when it fits.
-std::string pageProblem(ogg_page& page, std::map<uint32_t, StreamPages>& streams, bool& dataStarted) {
-    if (ogg_page_version(&page) != 0) return "a page of an unknown version";
-    const uint32_t serial = static_cast<uint32_t>(ogg_page_serialno(&page));
-    const long sequence = ogg_page_pageno(&page);
-    auto found = streams.find(serial);
-    if (ogg_page_bos(&page)) {
-        bool allEnded = true;
-        for (const auto& entry : streams) allEnded = allEnded && entry.second.ended;
-        if (dataStarted && !allEnded) return "a stream begun in the middle of another";
-        if (allEnded) {
-            // A new link of a chained file: the streams before it are over.
-            streams.clear();
-            dataStarted = false;
-            found = streams.end();
-        }
-        if (found != streams.end()) return "a stream begun twice";
-        found = streams.emplace(serial, StreamPages()).first;
-        found->second.headers = std::make_unique<HeaderCheck>(ogg_page_serialno(&page));
-    } else {
-        if (found == streams.end()) return "a page of a stream that never began";
-        if (found->second.ended) return "a page after the end of its stream";
-        if (sequence != found->second.nextSequence) return "a page missing from its stream";
-        dataStarted = true;
-    }
-    StreamPages& stream = found->second;
-    stream.nextSequence = sequence + 1;
-    const int64_t granule = ogg_page_granulepos(&page);
-    if (granule != -1) {
-        if (granule < 0) return "a negative stream position";
-        if (granule < stream.lastGranule) return "a stream position going backwards";
-        stream.lastGranule = granule;
-    }
-    if (ogg_page_eos(&page)) stream.ended = true;
-    return stream.headers->take(page);
-}
-
 ofOggPageCheck walkPages(std::FILE* file, ogg_sync_state& sync) {
     ofOggPageCheck check;
-    std::map<uint32_t, StreamPages> streams;
-    bool dataStarted = false;
+    PageWalk walk;
     bool anyPage = false;
     int64_t offset = 0;
     while (true) {
@@ -153,7 +178,7 @@ ofOggPageCheck walkPages(std::FILE* file, ogg_sync_state& sync) {
             ogg_sync_wrote(&sync, static_cast<long>(got));
             continue;
         }
-        const std::string problem = pageProblem(page, streams, dataStarted);
+        const std::string problem = walk.take(page);
         if (!problem.empty()) {
             check.passed = false;
             check.problem = problem;

@@ -220,6 +220,21 @@ struct Page {
     }
 };
 
+// A sealed page of one packet (under 255 bytes).
+inline Page makePage(uint32_t serial, uint32_t sequence, int64_t granule, unsigned char flags, const std::string& body) {
+    Page page;
+    page.bytes = {'O', 'g', 'g', 'S', 0, flags};
+    page.bytes.resize(27, 0);
+    page.setGranule(granule);
+    page.setSerial(serial);
+    std::memcpy(page.bytes.data() + 18, &sequence, 4);
+    page.bytes[26] = 1;
+    page.bytes.push_back(static_cast<unsigned char>(body.size()));
+    page.bytes.insert(page.bytes.end(), body.begin(), body.end());
+    page.seal();
+    return page;
+}
+
 // Splits a well-formed file into its pages.
 inline std::vector<Page> splitPages(const Bytes& file) {
     std::vector<Page> pages;
@@ -238,6 +253,13 @@ inline Bytes joinPages(const std::vector<Page>& pages) {
     Bytes file;
     for (const Page& page : pages) file.insert(file.end(), page.bytes.begin(), page.bytes.end());
     return file;
+}
+
+// The file with every page's checksum made good.
+inline Bytes sealPages(const Bytes& file) {
+    std::vector<Page> pages = splitPages(file);
+    for (Page& page : pages) page.seal();
+    return joinPages(pages);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,12 +14,22 @@ using namespace audiotest;
 
 namespace {
 
-const std::string damagedTrack = std::string(ZV_SOURCE_DIR) + "/tests/fuzz/corpus/ogg/ogg_seek_negative_memmove.ogg";
+const std::string corpus = std::string(ZV_SOURCE_DIR) + "/tests/fuzz/corpus/ogg/";
+const std::string damagedTrack = corpus + "ogg_seek_negative_memmove.ogg";
 
 // A sound file of several pages: 3 s of noise at 8 kHz.
 const Bytes& soundPages() {
     static const Bytes bytes = readBytes(fixture("pages.ogg", {noise(3.0, 0.3f, 8000, 11)}, 8000));
     return bytes;
+}
+
+// The sound fixture with a second, non-Vorbis stream beside it: its first page
+// among the first pages, its last page at the end.
+Bytes multiplexed() {
+    std::vector<Page> pages = splitPages(soundPages());
+    pages.insert(pages.begin() + 1, makePage(77, 0, 0, 0x02, "not a vorbis header"));
+    pages.push_back(makePage(77, 1, 1, 0x04, "the end"));
+    return joinPages(pages);
 }
 
 ofOggPageCheck checkBytes(const std::string& name, const Bytes& bytes) {
@@ -47,6 +57,7 @@ TEST(OggPageCheck, DamagedFilesAreNamedAndSoundOnesPass) {
     };
     std::vector<Case> cases;
     cases.push_back({"sound", soundPages(), ""});
+    cases.push_back({"multiplexed", multiplexed(), ""});
     {
         // Two files one after the other: a chained file, which is sound.
         Bytes chained = soundPages();
@@ -111,6 +122,12 @@ TEST(OggPageCheck, DamagedFilesAreNamedAndSoundOnesPass) {
     cases.push_back({"not ogg", Bytes(100, 'x'), "bytes that belong to no intact page"});
     cases.push_back({"empty", Bytes(), "no Ogg page"});
     cases.push_back({"reproducer", readBytes(damagedTrack), "bytes that belong to no intact page"});
+    // Files the fuzzer found, with their checksums made good so that only the
+    // damage inside the Vorbis headers is left.
+    cases.push_back({"codebooks", sealPages(readBytes(corpus + "codebook_setup_failure_retried.ogg")),
+                     "Vorbis codebooks that do not set up"});
+    cases.push_back({"second link's headers", sealPages(readBytes(corpus + "chained_bad_link_headers.ogg")),
+                     "Vorbis headers that do not read"});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +164,14 @@ TEST(OggDecoder, TheDamagedTrackIsRefusedWithOneClearLine) {
                           " (damaged Ogg data: bytes that belong to no intact page at byte 4002)"),
               std::string::npos)
         << errors;
+}
+
+TEST(OggDecoder, AMultiplexedFileDecodesItsVorbisStream) {
+    ofVorbisFormat format;
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(decodeVorbisWhole(writeBytes("multiplexed.ogg", multiplexed()), format, samples));
+    EXPECT_EQ(format.rate, 8000);
+    EXPECT_EQ(samples.size(), 24000u);
 }
 
 TEST(OggDecoder, SeeksOutsideTheStreamAreRefusedAndInsideLandWhereAsked) {
