@@ -502,7 +502,10 @@ TEST(OpenALSpectrum, ASineShowsInItsBandAtItsAmplitudeTimesTheGainBeforeTheMaste
         const std::vector<float> mixed = mixedSpectrum(*rig.device, testBands);
         player.haltPlayback();
         ASSERT_EQ(own.size(), static_cast<size_t>(testBands));
-        EXPECT_EQ(own, mixed) << "only this player is audible";
+        // Only this player is audible; the two reads may fall a mixing period
+        // apart, which moves a pure tone's bands by rounding only.
+        ASSERT_EQ(mixed.size(), own.size());
+        for (size_t band = 0; band < own.size(); ++band) EXPECT_NEAR(mixed[band], own[band], 1e-3 * unit);
         EXPECT_EQ(loudestBand(own), 40u);
         EXPECT_NEAR(own[40], unit * c.factor, 0.03 * unit * c.factor);
         for (size_t band = 0; band < own.size(); ++band) {
