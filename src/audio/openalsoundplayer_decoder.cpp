@@ -355,7 +355,14 @@ ofSeekResult seekVorbisSeconds(OggVorbis_File* decoder, double seconds, const st
                                   " (" + std::to_string(total) + " s long)");
         return result;
     }
-    const int code = ov_time_seek_lap(decoder, seconds);
+    // The plain time seek, not the lapping one: the lap first decodes on from
+    // where the decoder is and copies out its last block, and on a damaged
+    // stream that block can come back with a negative length (libvorbisfile
+    // then copies minus 3 KB). What the lap buys is a cross-fade of a short
+    // block (a few milliseconds): after a start point it fades in sound that
+    // was never queued, so it is not heard; at the loop of a track the seam
+    // becomes a plain join.
+    const int code = ov_time_seek(decoder, seconds);
     if (code == 0 && ov_pcm_tell(decoder) >= 0) {
         result.moved = true;
         return result;

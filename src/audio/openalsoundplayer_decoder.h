@@ -78,7 +78,7 @@ struct ofChunkResult {
 ofChunkResult decodeVorbisChunk(OggVorbis_File* decoder, int32_t channels, int frames, std::vector<int16_t>& samples,
                                 const std::string& path);
 
-// Moves an open decoder to `seconds` with the lapping time seek, after checking
+// Moves an open decoder to `seconds` with libvorbisfile's time seek, after checking
 // what can be checked: the stream is seekable and the target lies in it (the
 // library takes a target at or past the end as an error). A target outside the
 // stream is refused, logged naming `path`, and the decoder stays where it was.
