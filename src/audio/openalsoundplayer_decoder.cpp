@@ -76,6 +76,7 @@ public:
         return std::string();
     }
     bool isVorbis() const { return headers > 0; }
+    bool complete() const { return headers == 3; }
     bool finished() const { return done; }
 
 private:
@@ -104,7 +105,12 @@ public:
         auto found = streams.find(serial);
         if (ogg_page_bos(&page)) {
             if (dataStarted && openStreams > 0) return "a stream begun in the middle of another";
-            if (openStreams == 0) startLink();  // the streams before it are over: a chained file
+            if (openStreams == 0) {
+                // The streams before it are over: a new link of a chained file.
+                const std::string problem = finishLink();
+                if (!problem.empty()) return problem;
+                startLink();
+            }
             found = streams.find(serial);
             if (found != streams.end()) return "a stream begun twice";
             found = streams.emplace(serial, StreamPages()).first;
@@ -134,10 +140,19 @@ public:
         if (!headers || serial != headerSerial) return std::string();
         const std::string problem = headers->take(page);
         if (headers->isVorbis()) vorbisChosen = true;
+        if (headers->complete()) vorbisReady = true;
         // Only the stream being read holds a header reader, and only until its
         // headers are in: a file of many streams costs no more than one.
         if (headers->finished()) headers.reset();
         return problem;
+    }
+
+    // Checks the link walked last; empty when it is sound. libvorbisfile
+    // needs a Vorbis stream with all its headers in every link, and leaks when
+    // a later link has none.
+    std::string finishLink() const {
+        if (streams.empty() || vorbisReady) return std::string();
+        return "a link without a complete Vorbis stream";
     }
 
 private:
@@ -146,13 +161,15 @@ private:
         openStreams = 0;
         dataStarted = false;
         vorbisChosen = false;
+        vorbisReady = false;
         headers.reset();
     }
 
     std::map<uint32_t, StreamPages> streams;
     long openStreams = 0;  // begun and not yet ended
     bool dataStarted = false;
-    bool vorbisChosen = false;
+    bool vorbisChosen = false;  // the link's Vorbis stream has begun
+    bool vorbisReady = false;   // and its three headers are in
     uint32_t headerSerial = 0;
     std::unique_ptr<HeaderCheck> headers;
 };
@@ -197,6 +214,9 @@ ofOggPageCheck walkPages(std::FILE* file, ogg_sync_state& sync) {
     } else if (!anyPage) {
         check.passed = false;
         check.problem = "no Ogg page";
+    } else {
+        check.problem = walk.finishLink();
+        check.passed = check.problem.empty();
     }
     check.offset = offset;
     return check;

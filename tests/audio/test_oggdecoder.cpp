@@ -128,6 +128,17 @@ TEST(OggPageCheck, DamagedFilesAreNamedAndSoundOnesPass) {
                      "Vorbis codebooks that do not set up"});
     cases.push_back({"second link's headers", sealPages(readBytes(corpus + "chained_bad_link_headers.ogg")),
                      "Vorbis headers that do not read"});
+    cases.push_back({"second link not Vorbis", sealPages(readBytes(corpus + "chained_link_without_vorbis.ogg")),
+                     "a link without a complete Vorbis stream"});
+    {
+        // A sound file, then a link holding only a stream of another kind.
+        std::vector<Page> copy = pages;
+        copy.push_back(makePage(91, 0, 0, 0x02, "some other codec"));
+        copy.push_back(makePage(91, 1, 5, 0x04, "its end"));
+        cases.push_back({"other link", joinPages(copy), "a link without a complete Vorbis stream"});
+        cases.push_back({"only another codec", joinPages({copy[copy.size() - 2], copy.back()}),
+                         "a link without a complete Vorbis stream"});
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
