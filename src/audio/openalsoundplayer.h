@@ -8,17 +8,19 @@
 // talks to ofBaseSoundPlayer.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "audio/openalsoundplayer_decoder.h"
 #include "audio/soundplayer.h"
 #include "toolkit/ofEvents.h"
 #include "toolkit/ofThread.h"
 
-struct OggVorbis_File;
+class ofOpenALSoundPlayer;
 
 // The audio device and its context. Opened by the first sound that is loaded;
 // closed when the last holder lets go (every player holds it, so it outlives
@@ -35,28 +37,25 @@ public:
     // Opens the device on the first call; later calls report the outcome.
     bool open();
     bool isOpen() const { return context != nullptr; }
+    // Releases every registered player's sound (its sources and buffers cannot
+    // outlive the context), then the context and the device. A later open()
+    // tries the device again.
+    void close();
+    // Lets the context mix again after a suspension (alcProcessContext).
+    void processContext();
+
+    // The live players of this device, for the mixed spectrum. Each player
+    // enters when constructed and leaves when destroyed.
+    void enterPlayer(ofOpenALSoundPlayer* player);
+    void leavePlayer(ofOpenALSoundPlayer* player);
+    const std::vector<ofOpenALSoundPlayer*>& players() const { return playerRegistry; }
 
 private:
     void* device = nullptr;   // ALCdevice*
     void* context = nullptr;  // ALCcontext*
     bool openTried = false;
+    std::vector<ofOpenALSoundPlayer*> playerRegistry;
 };
-
-// Reads up to `wantedBytes` of 16-bit PCM through `read` (which returns bytes
-// read, 0 at the end, negative on a decoder error). Positive results are kept;
-// a negative result adds nothing and reading goes on unless `stopOnError`; a
-// decoder that returns errors `maxConsecutiveErrors` times in a row is given up.
-struct ofPcmReadResult {
-    long bytes = 0;          // bytes placed in the buffer
-    bool hitError = false;   // the last read that ended the loop was an error
-    bool reachedEnd = false; // the decoder reported its end (a result of 0)
-};
-constexpr int maxConsecutiveDecodeErrors = 64;
-ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, char* buffer,
-                        long wantedBytes, bool stopOnError);
-
-// Frames in one stream chunk at a pitch: 4096, scaled up for pitches above 1.
-int chunkFramesForPitch(float pitch);
 
 // Channel weights of a sound of several channels at a pan in [-1, 1]: channel 0
 // gets `left`, every other channel `right`; left^2 + right^2 = 1.
@@ -98,10 +97,18 @@ public:
     void pruneOverlapVoices(ofEventArgs& args);
 
     // For inspection: source groups alive (the group made at open counts), the
-    // open sound's channels and length.
+    // open sound's channels and length, and its OpenAL source names.
     size_t sourceGroupCount() const;
     int32_t channels() const { return channelCount; }
     float lengthInSeconds() const { return lengthSeconds; }
+    const std::vector<uint32_t>& sourceNames() const { return sourceIds; }
+
+    // The spectrum of what this player is about to play, in `bands` bands (see
+    // mixedSpectrum).
+    std::vector<float> soundSpectrum(int32_t bands);
+    // Adds to `values` the samples each playing group is about to play, channel
+    // by channel at its source's gain before the master volume.
+    void addUpcomingSamples(std::vector<float>& values);
 
 protected:
     void threadedFunction() override { streamWorker(); }
@@ -110,10 +117,12 @@ protected:
 private:
     bool decodeWhole(const std::string& path);
     bool decodeChunk(const std::string& path);  // call with streamLock held
+    float upcomingSample(size_t channel, size_t index) const;  // call with streamLock held
     void subscribeUpdate();
     void unsubscribeUpdate();
     void stopStreamThread();
     void seekStreamSeconds(double seconds);
+    void moveStreamTo(double seconds);  // call with streamLock held
     void masterVolumeChanged(float& volume);
     float masterGain() const;
     void writeGain(size_t sourceIndex, float baseGain);
@@ -140,16 +149,40 @@ private:
     // Each source's gain before the master volume, so a master change can be
     // applied to sounds already playing.
     std::vector<float> sourceBaseGains;
-    OggVorbis_File* decoderHandle = nullptr;  // owned; streams only
+    ofVorbisFilePtr decoderHandle;            // streams only; guarded by streamLock
     bool streamStopped = false;               // guarded by streamLock
     std::vector<int16_t> sampleData;          // a stream's chunk: guarded by streamLock
     bool streamEnded = false;                 // guarded by streamLock
+    // The float copy of the last decode, one list per channel: the whole sound,
+    // or a stream's latest chunk. A stream also keeps the copies of the chunks
+    // queued on its sources, oldest first, since those are what it is about to
+    // play. Guarded by streamLock.
+    std::vector<std::vector<float>> decodedFloats;
+    std::deque<std::vector<std::vector<float>>> queuedFloats;
     std::string openedPath;  // resolved path of the open sound, for messages
     bool pruneSubscribed = false;
     bool masterSubscribed = false;
 
     std::mutex streamLock;
 };
+
+// The spectrum of everything the device's audible players are about to play,
+// in `bands` bands: 2 x bands - 2 samples from each playing group, summed,
+// weighted by the Hamming window, transformed with a real FFT; band i is the
+// magnitude of bin i times 2 over the sum of the window's weights. Fewer than
+// one band gives an empty list, one band a single 0 (no samples to transform);
+// more than maxSpectrumBands an empty list.
+constexpr int32_t maxSpectrumBands = 1 << 20;
+std::vector<float> mixedSpectrum(const ofOpenALDevice& device, int32_t bands);
+// The bands of `samples` (2 x bands - 2 of them) as mixedSpectrum makes them.
+std::vector<float> spectrumOfSamples(std::vector<float> samples, int32_t bands);
+// The Hamming window of `size` weights, 0.54 - 0.46 cos(2 pi i / (size - 1)); a
+// window of one weight is {1}.
+std::vector<float> hammingWindow(int32_t size);
+// Multiplies each value by the Hamming window of the list's length.
+void applyHammingWindow(std::vector<float>& values);
+// Whether every source of the player is stopped (true when it has none).
+bool allSourcesStopped(const ofOpenALSoundPlayer& player);
 
 // The factory the application installs in the sound manager: players that play
 // through `device` (opened by the first load).

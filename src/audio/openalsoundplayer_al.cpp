@@ -2,14 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <kiss_fftr.h>
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -17,50 +16,6 @@
 #include "toolkit/ofUtils.h"
 
 namespace {
-constexpr int baseChunkFrames = 4096;
-// Largest chunk a pitch may ask for, and the largest sound decoded whole (about
-// 45 minutes of 48 kHz stereo): a file claiming more is refused, not allocated.
-constexpr int maxChunkFrames = baseChunkFrames * 256;
-constexpr int64_t maxWholeSamples = int64_t(1) << 28;
-
-void logVorbisFailure(const std::string& path) {
-    ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: vorbisfile failed: " + path);
-}
-
-long readVorbis(OggVorbis_File* decoder, char* into, int bytes) {
-    int bitstream = 0;
-    // Little-endian, 16-bit words, signed.
-    return ov_read(decoder, into, bytes, 0, 2, 1, &bitstream);
-}
-
-// Opens a file with libvorbisfile and reads what both decoders need. On failure
-// nothing stays open and the failure is logged.
-bool openVorbis(const std::string& path, OggVorbis_File* decoder, int32_t& channels, int32_t& rate,
-                int64_t& frames) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        logVorbisFailure(path);
-        return false;
-    }
-    if (ov_open(file, decoder, nullptr, 0) < 0) {
-        std::fclose(file);
-        logVorbisFailure(path);
-        return false;
-    }
-    vorbis_info* info = ov_info(decoder, -1);
-    frames = ov_pcm_total(decoder, -1);
-    // A stream that cannot tell its length (not seekable, or damaged) reports a
-    // negative one; sizing buffers from it would go wrong, so the load fails.
-    if (info == nullptr || info->channels < 1 || info->rate < 1 || info->rate > INT32_MAX || frames < 0) {
-        ov_clear(decoder);  // closes the file too
-        logVorbisFailure(path);
-        return false;
-    }
-    channels = info->channels;
-    rate = static_cast<int32_t>(info->rate);
-    return true;
-}
-
 std::vector<int16_t> channelSamples(const std::vector<int16_t>& interleaved, int channel, int channels) {
     const size_t frames = interleaved.size() / static_cast<size_t>(channels);
     std::vector<int16_t> samples(frames);
@@ -73,11 +28,36 @@ std::vector<int16_t> channelSamples(const std::vector<int16_t>& interleaved, int
 // Device
 
 ofOpenALDevice::~ofOpenALDevice() {
+    // Every player holds the device, so none is left to release here.
     if (context != nullptr) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(static_cast<ALCcontext*>(context));
     }
     if (device != nullptr) alcCloseDevice(static_cast<ALCdevice*>(device));
+}
+
+void ofOpenALDevice::close() {
+    for (ofOpenALSoundPlayer* player : playerRegistry) player->releaseSound();
+    if (context != nullptr) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(context));
+        context = nullptr;
+    }
+    if (device != nullptr) {
+        alcCloseDevice(static_cast<ALCdevice*>(device));
+        device = nullptr;
+    }
+    openTried = false;
+}
+
+void ofOpenALDevice::processContext() {
+    if (context != nullptr) alcProcessContext(static_cast<ALCcontext*>(context));
+}
+
+void ofOpenALDevice::enterPlayer(ofOpenALSoundPlayer* player) { playerRegistry.push_back(player); }
+
+void ofOpenALDevice::leavePlayer(ofOpenALSoundPlayer* player) {
+    playerRegistry.erase(std::remove(playerRegistry.begin(), playerRegistry.end(), player), playerRegistry.end());
 }
 
 bool ofOpenALDevice::open() {
@@ -104,38 +84,6 @@ bool ofOpenALDevice::open() {
 // ---------------------------------------------------------------------------
 // Helpers
 
-ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, char* buffer, long wantedBytes,
-                        bool stopOnError) {
-    ofPcmReadResult result;
-    int errorsInARow = 0;
-    while (result.bytes < wantedBytes) {
-        const long left = wantedBytes - result.bytes;
-        const long got = read(buffer + result.bytes, left > INT_MAX ? INT_MAX : static_cast<int>(left));
-        if (got > 0) {
-            result.bytes += got < left ? got : left;
-            result.hitError = false;
-            errorsInARow = 0;
-            continue;
-        }
-        if (got == 0) {
-            result.reachedEnd = true;
-            break;
-        }
-        // A hole or a bad section adds nothing; a decoder that does nothing but
-        // fail is given up rather than asked forever.
-        result.hitError = true;
-        if (stopOnError || ++errorsInARow >= maxConsecutiveDecodeErrors) break;
-    }
-    return result;
-}
-
-int chunkFramesForPitch(float pitch) {
-    if (!(pitch > 1.0f)) return baseChunkFrames;
-    const float scaled = static_cast<float>(baseChunkFrames) * pitch;
-    if (!(scaled < static_cast<float>(maxChunkFrames))) return maxChunkFrames;
-    return static_cast<int>(std::lround(scaled));
-}
-
 ofPanWeights panWeights(float pan) {
     const float quarterPi = static_cast<float>(M_PI / 4.0);
     const float angle = pan * quarterPi;
@@ -159,6 +107,7 @@ ofSoundPlayerFactory makeOpenALPlayerFactory(std::shared_ptr<ofOpenALDevice> dev
 ofOpenALSoundPlayer::ofOpenALSoundPlayer(std::shared_ptr<ofOpenALDevice> device,
                                          std::shared_ptr<ofMasterVolume> master)
     : audioDevice(std::move(device)), masterVolume(std::move(master)) {
+    if (audioDevice) audioDevice->enterPlayer(this);
     if (masterVolume) {
         ofAddListener(masterVolume->changed, this, &ofOpenALSoundPlayer::masterVolumeChanged);
         masterSubscribed = true;
@@ -173,6 +122,11 @@ ofOpenALSoundPlayer::~ofOpenALSoundPlayer() {
     stopStreamThread();
     releaseSound();
     if (masterSubscribed) ofRemoveListener(masterVolume->changed, this, &ofOpenALSoundPlayer::masterVolumeChanged);
+    // The spectrum data goes now, not with the members: nothing reads it after
+    // this point.
+    std::vector<std::vector<float>>().swap(decodedFloats);
+    std::deque<std::vector<std::vector<float>>>().swap(queuedFloats);
+    if (audioDevice) audioDevice->leavePlayer(this);
     // audioDevice goes with the members: the device closes after the last
     // player has deleted its sources and buffers.
 }
@@ -194,6 +148,7 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
     // open must be able to decode.
     streamStopped = false;
     streamEnded = false;
+    queuedFloats.clear();
     if (stream ? !decodeChunk(path) : !decodeWhole(path)) return false;
 
     const int channels = channelCount;
@@ -226,8 +181,10 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
         if (!stream) {
             alSourcei(source, AL_BUFFER, static_cast<ALint>(bufferIds[0]));
         } else {
+            queuedFloats.push_back(decodedFloats);
             decodeChunk(std::string());
             if (!bufferChannel(bufferIds[1], 0, sampleData)) return false;
+            queuedFloats.push_back(decodedFloats);
             decodeChunk(std::string());
             alSourceQueueBuffers(source, 2, bufferIds.data());
         }
@@ -249,7 +206,10 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
             if (stream) alSourceQueueBuffers(sourceIds[c], 1, &buffer);
             else alSourcei(sourceIds[c], AL_BUFFER, static_cast<ALint>(buffer));
         }
-        if (stream) decodeChunk(std::string());
+        if (stream) {
+            queuedFloats.push_back(decodedFloats);
+            decodeChunk(std::string());
+        }
     }
     for (int c = 0; c < channels; ++c) {
         const ALuint source = sourceIds[c];
@@ -284,31 +244,17 @@ bool ofOpenALSoundPlayer::bufferChannel(uint32_t buffer, int channel, const std:
 }
 
 bool ofOpenALSoundPlayer::decodeWhole(const std::string& path) {
-    OggVorbis_File decoder;
-    int64_t frames = 0;
-    if (!openVorbis(path, &decoder, channelCount, sampleRateHz, frames)) return false;
+    ofVorbisFormat format;
+    if (!decodeVorbisWhole(path, format, sampleData)) return false;
     openedPath = path;
-    if (frames > maxWholeSamples / channelCount) {
-        ov_clear(&decoder);
-        logVorbisFailure(path);
-        return false;
-    }
-    lengthSeconds = static_cast<float>(frames) / static_cast<float>(sampleRateHz);
-    sampleData.assign(static_cast<size_t>(frames * channelCount), 0);
-    const ofPcmReadResult read = readPcm(
-        [&decoder](char* into, int bytes) { return readVorbis(&decoder, into, bytes); },
-        reinterpret_cast<char*>(sampleData.data()), static_cast<long>(sampleData.size() * sizeof(int16_t)), false);
-    if (read.hitError) ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: decoding gave up on errors in " + path);
-    ov_clear(&decoder);
+    channelCount = format.channels;
+    sampleRateHz = format.rate;
+    lengthSeconds = format.seconds();
+    splitFloatChannels(sampleData, channelCount, decodedFloats);
     return true;
 }
 
-void ofOpenALSoundPlayer::closeDecoder() {
-    if (decoderHandle == nullptr) return;
-    ov_clear(decoderHandle);  // closes its file
-    delete decoderHandle;
-    decoderHandle = nullptr;
-}
+void ofOpenALSoundPlayer::closeDecoder() { decoderHandle.reset(); }
 
 void ofOpenALSoundPlayer::releaseSound() {
     unsubscribeUpdate();
@@ -405,7 +351,7 @@ void ofOpenALSoundPlayer::startPlayback() {
     if (isStream) {
         {
             std::lock_guard<std::mutex> guard(streamLock);
-            if (decoderHandle != nullptr) ov_time_seek_lap(decoderHandle, 0.0);
+            moveStreamTo(0.0);
             streamEnded = false;
             streamStopped = false;
         }
@@ -515,9 +461,16 @@ void ofOpenALSoundPlayer::pruneOverlapVoices(ofEventArgs& /*args*/) {
 // ---------------------------------------------------------------------------
 // Position
 
+void ofOpenALSoundPlayer::moveStreamTo(double seconds) {
+    if (!decoderHandle) return;
+    // A decoder whose seek failed is closed: what is queued plays out, and the
+    // stream stays silent.
+    if (seekVorbisSeconds(decoderHandle.get(), seconds, openedPath).lost) closeDecoder();
+}
+
 void ofOpenALSoundPlayer::seekStreamSeconds(double seconds) {
     std::lock_guard<std::mutex> guard(streamLock);
-    if (decoderHandle != nullptr) ov_time_seek_lap(decoderHandle, seconds);
+    moveStreamTo(seconds);
 }
 
 void ofOpenALSoundPlayer::seekFraction(float fraction) {
@@ -545,8 +498,7 @@ void ofOpenALSoundPlayer::seekMillis(int32_t ms) {
 float ofOpenALSoundPlayer::positionSeconds() {
     if (isStream) {
         std::lock_guard<std::mutex> guard(streamLock);
-        if (decoderHandle == nullptr) return 0.0f;
-        const ogg_int64_t frames = ov_pcm_tell(decoderHandle);
+        const int64_t frames = tellVorbisFrames(decoderHandle.get());
         if (frames < 0) return 0.0f;
         return static_cast<float>(frames) / static_cast<float>(sampleRateHz);
     }
@@ -587,44 +539,30 @@ float ofOpenALSoundPlayer::readVolume() { return gainLevel; }
 // Streaming
 
 bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
-    if (decoderHandle == nullptr) {
+    if (!decoderHandle) {
         if (path.empty()) return false;
-        auto* decoder = new OggVorbis_File;
-        int64_t frames = 0;
-        if (!openVorbis(path, decoder, channelCount, sampleRateHz, frames)) {
-            delete decoder;
-            return false;
-        }
-        decoderHandle = decoder;
+        ofVorbisFormat format;
+        ofVorbisFilePtr decoder = openVorbisFile(path, format);
+        if (!decoder) return false;
+        decoderHandle = std::move(decoder);
         openedPath = path;
-        lengthSeconds = static_cast<float>(frames) / static_cast<float>(sampleRateHz);
+        channelCount = format.channels;
+        sampleRateHz = format.rate;
+        lengthSeconds = format.seconds();
     }
     if (streamStopped) return false;
 
-    const long wanted = static_cast<long>(chunkFramesForPitch(pitchRate.load())) * channelCount;
-    sampleData.assign(static_cast<size_t>(wanted), 0);
-    const bool atStart = ov_pcm_tell(decoderHandle) == 0;
-    OggVorbis_File* decoder = decoderHandle;
-    const ofPcmReadResult read =
-        readPcm([decoder](char* into, int bytes) { return readVorbis(decoder, into, bytes); },
-                reinterpret_cast<char*>(sampleData.data()), wanted * static_cast<long>(sizeof(int16_t)), false);
-    const long got = read.bytes / static_cast<long>(sizeof(int16_t));
-    if (got >= wanted) return true;
-
-    sampleData.resize(static_cast<size_t>(got));
-    if (read.hitError || (got == 0 && atStart)) {
-        // A decoder that only fails, or a stream with nothing in it: rewinding
-        // would spin on it forever, so the stream ends here, looping or not.
-        stopThread();
-        streamEnded = true;
-        return got > 0;
-    }
-    // The end of the stream: the short chunk plays as it is, the decoder goes
-    // back to the start, and a stream that does not loop ends its thread.
-    ov_time_seek_lap(decoderHandle, 0.0);
-    if (!looping.load()) stopThread();
+    const ofChunkResult chunk = decodeVorbisChunk(decoderHandle.get(), channelCount,
+                                                  chunkFramesForPitch(pitchRate.load()), sampleData, openedPath);
+    splitFloatChannels(sampleData, channelCount, decodedFloats);
+    if (!chunk.reachedEnd) return true;
+    // The end of the stream: the short chunk plays as it is and the decoder is
+    // back at the start. A stream that does not loop ends its thread; one that
+    // cannot go on also loses its decoder, which must not be asked again.
+    if (chunk.failed) closeDecoder();
+    if (chunk.failed || !looping.load()) stopThread();
     streamEnded = true;
-    return true;
+    return !chunk.failed || !sampleData.empty();
 }
 
 void ofOpenALSoundPlayer::streamWorker() {
@@ -653,6 +591,9 @@ void ofOpenALSoundPlayer::streamWorker() {
                                      static_cast<ALsizei>(single.size() * sizeof(int16_t)), sampleRateHz);
                         alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
                     }
+                    // The spectrum's copies follow the queue: oldest out, newest in.
+                    if (!queuedFloats.empty()) queuedFloats.pop_front();
+                    queuedFloats.push_back(decodedFloats);
                     if (streamEnded) break;
                 }
                 decoderOpen = decoderHandle != nullptr;
@@ -670,4 +611,123 @@ void ofOpenALSoundPlayer::streamWorker() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// ---------------------------------------------------------------------------
+// Spectrum
+
+float ofOpenALSoundPlayer::upcomingSample(size_t channel, size_t index) const {
+    if (!isStream) {
+        if (channel >= decodedFloats.size() || decodedFloats[channel].empty()) return 0.0f;
+        const std::vector<float>& samples = decodedFloats[channel];
+        if (index >= samples.size()) {
+            // Past the end a looping sound starts again; any other is silent.
+            if (!looping.load()) return 0.0f;
+            index %= samples.size();
+        }
+        return samples[index];
+    }
+    // A stream's sources play their queued chunks in order; the offset counts
+    // from the first of them.
+    for (const auto& chunk : queuedFloats) {
+        if (channel >= chunk.size()) return 0.0f;
+        const std::vector<float>& samples = chunk[channel];
+        if (index < samples.size()) return samples[index];
+        index -= samples.size();
+    }
+    return 0.0f;
+}
+
+void ofOpenALSoundPlayer::addUpcomingSamples(std::vector<float>& values) {
+    if (!loaded || channelCount < 1) return;
+    const size_t channels = static_cast<size_t>(channelCount);
+    // Under the lock the streaming thread cannot requeue between the offset
+    // being read and the copies it indexes.
+    std::lock_guard<std::mutex> guard(streamLock);
+    for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        ALint offset = 0;
+        alGetSourcei(sourceIds[first], AL_SAMPLE_OFFSET, &offset);
+        const size_t from = offset > 0 ? static_cast<size_t>(offset) : 0;
+        for (size_t c = 0; c < channels; ++c) {
+            // The gain before the master volume: what the source's gain divided
+            // by the master would be, without dividing by a master of 0.
+            const float gain = sourceBaseGains[first + c];
+            for (size_t j = 0; j < values.size(); ++j) values[j] += gain * upcomingSample(c, from + j);
+        }
+    }
+}
+
+namespace {
+// Multiplies the values by the Hamming window of their length; returns the sum
+// of the window's weights.
+double weighByHammingWindow(std::vector<float>& values) {
+    const std::vector<float> window = hammingWindow(static_cast<int32_t>(values.size()));
+    double weightSum = 0.0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] *= window[i];
+        weightSum += window[i];
+    }
+    return weightSum;
+}
+
+std::vector<float> spectrumOfPlayers(const std::vector<ofOpenALSoundPlayer*>& players, int32_t bands) {
+    if (bands < 1 || bands > maxSpectrumBands) return {};
+    std::vector<float> samples(static_cast<size_t>(2 * bands - 2), 0.0f);
+    for (ofOpenALSoundPlayer* player : players)
+        if (player->isAudible()) player->addUpcomingSamples(samples);
+    return spectrumOfSamples(std::move(samples), bands);
+}
+}  // namespace
+
+std::vector<float> hammingWindow(int32_t size) {
+    if (size <= 0) return {};
+    if (size == 1) return {1.0f};
+    std::vector<float> window(static_cast<size_t>(size));
+    const double span = static_cast<double>(size - 1);
+    for (int32_t i = 0; i < size; ++i)
+        window[static_cast<size_t>(i)] = static_cast<float>(0.54 - 0.46 * std::cos(2.0 * M_PI * i / span));
+    return window;
+}
+
+void applyHammingWindow(std::vector<float>& values) {
+    if (values.size() > static_cast<size_t>(INT32_MAX)) return;
+    weighByHammingWindow(values);
+}
+
+std::vector<float> spectrumOfSamples(std::vector<float> samples, int32_t bands) {
+    if (bands < 1 || bands > maxSpectrumBands) return {};
+    std::vector<float> result(static_cast<size_t>(bands), 0.0f);
+    // One band would take no samples at all (2 x 1 - 2): nothing to transform.
+    if (bands == 1) return result;
+    // 2 x bands - 2 is always even, as the real FFT needs, and gives exactly
+    // `bands` bins, from 0 to the Nyquist frequency.
+    const int32_t size = 2 * bands - 2;
+    samples.resize(static_cast<size_t>(size), 0.0f);
+    const double weightSum = weighByHammingWindow(samples);
+    kiss_fftr_cfg config = kiss_fftr_alloc(size, 0, nullptr, nullptr);
+    if (config == nullptr) return result;
+    std::vector<kiss_fft_cpx> bins(static_cast<size_t>(bands));
+    kiss_fftr(config, samples.data(), bins.data());
+    kiss_fftr_free(config);
+    for (size_t i = 0; i < bins.size(); ++i)
+        result[i] = static_cast<float>(std::hypot(bins[i].r, bins[i].i) * 2.0 / weightSum);
+    return result;
+}
+
+std::vector<float> ofOpenALSoundPlayer::soundSpectrum(int32_t bands) { return spectrumOfPlayers({this}, bands); }
+
+std::vector<float> mixedSpectrum(const ofOpenALDevice& device, int32_t bands) {
+    return spectrumOfPlayers(device.players(), bands);
+}
+
+bool allSourcesStopped(const ofOpenALSoundPlayer& player) {
+    for (uint32_t source : player.sourceNames()) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        if (state != AL_STOPPED) return false;
+    }
+    return true;
 }

@@ -122,6 +122,8 @@ void soundclass::clearPulseTable() {
     beatTable[30000] = 0;
 }
 
+void soundclass::refreshSounds() {}
+
 int32_t soundclass::musicPositionMillis() {
     ofSoundPlayer* playing = currentMusicPlayer();
     return playing ? playing->tellMillis() : 0;

@@ -84,6 +84,9 @@ public:
     void stopMusic();
     void playSoundFrom(int32_t effect, int32_t ms);
     void clearPulseTable();
+    // Kept with an empty body; nothing calls it. The manager's per-step work is
+    // updateSound.
+    void refreshSounds();
 
     // Play position of the current track in milliseconds; 0 when none plays.
     int32_t musicPositionMillis();

@@ -77,3 +77,7 @@ bool ofSoundPlayer::hasSound() { return target ? target->hasSound() : false; }
 float ofSoundPlayer::readVolume() { return target ? target->readVolume() : 0.0f; }
 
 void releaseSoundSystem() {}
+
+void updateSoundSystem() {}
+
+void haltSoundSystem() {}

@@ -104,3 +104,9 @@ private:
 // own OpenAL objects and the device goes with the last player, so there is
 // nothing left to do here.
 void releaseSoundSystem();
+
+// Two further hooks of the sound module, kept with empty bodies; nothing calls
+// them. Each player does its own per-step work (its streaming thread, and the
+// prune listener on the update event) and is stopped through its own facade.
+void updateSoundSystem();
+void haltSoundSystem();

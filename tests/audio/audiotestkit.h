@@ -2,6 +2,7 @@
 // Helpers for the audio tests: OpenAL Soft set up to write its mix to a WAV
 // file, small Ogg Vorbis fixtures encoded here with libvorbisenc, and the WAV
 // read back for measurements.
+#include <ogg/ogg.h>
 #include <unistd.h>
 #include <vorbis/vorbisenc.h>
 
@@ -171,6 +172,94 @@ inline std::string fixture(const std::string& name, const Channels& channels, in
     const std::string path = (scratchDir() / name).string();
     if (!writeOgg(path, channels, rate)) return std::string();
     return path;
+}
+
+// ---------------------------------------------------------------------------
+// Ogg pages, for making damaged files out of sound ones
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string writeBytes(const std::string& name, const Bytes& bytes) {
+    const std::string path = (scratchDir() / name).string();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+// One page: its header (with the segment table) followed by its body.
+struct Page {
+    Bytes bytes;
+    int64_t granule() const {
+        int64_t value = 0;
+        std::memcpy(&value, bytes.data() + 6, 8);
+        return value;
+    }
+    void setGranule(int64_t value) { std::memcpy(bytes.data() + 6, &value, 8); }
+    uint32_t serial() const {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + 14, 4);
+        return value;
+    }
+    void setSerial(uint32_t value) { std::memcpy(bytes.data() + 14, &value, 4); }
+    void setFlags(unsigned char flags) { bytes[5] = flags; }
+    void setVersion(unsigned char version) { bytes[4] = version; }
+    // Makes the checksum match the page's content again.
+    void seal() {
+        const size_t headerLength = 27 + bytes[26];
+        ogg_page page;
+        page.header = bytes.data();
+        page.header_len = static_cast<long>(headerLength);
+        page.body = bytes.data() + headerLength;
+        page.body_len = static_cast<long>(bytes.size() - headerLength);
+        ogg_page_checksum_set(&page);
+    }
+};
+
+// A sealed page of one packet (under 255 bytes).
+inline Page makePage(uint32_t serial, uint32_t sequence, int64_t granule, unsigned char flags, const std::string& body) {
+    Page page;
+    page.bytes = {'O', 'g', 'g', 'S', 0, flags};
+    page.bytes.resize(27, 0);
+    page.setGranule(granule);
+    page.setSerial(serial);
+    std::memcpy(page.bytes.data() + 18, &sequence, 4);
+    page.bytes[26] = 1;
+    page.bytes.push_back(static_cast<unsigned char>(body.size()));
+    page.bytes.insert(page.bytes.end(), body.begin(), body.end());
+    page.seal();
+    return page;
+}
+
+// Splits a well-formed file into its pages.
+inline std::vector<Page> splitPages(const Bytes& file) {
+    std::vector<Page> pages;
+    size_t at = 0;
+    while (at + 27 <= file.size() && std::memcmp(file.data() + at, "OggS", 4) == 0) {
+        const size_t segments = file[at + 26];
+        size_t length = 27 + segments;
+        for (size_t i = 0; i < segments; ++i) length += file[at + 27 + i];
+        pages.push_back({Bytes(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + length))});
+        at += length;
+    }
+    return pages;
+}
+
+inline Bytes joinPages(const std::vector<Page>& pages) {
+    Bytes file;
+    for (const Page& page : pages) file.insert(file.end(), page.bytes.begin(), page.bytes.end());
+    return file;
+}
+
+// The file with every page's checksum made good.
+inline Bytes sealPages(const Bytes& file) {
+    std::vector<Page> pages = splitPages(file);
+    for (Page& page : pages) page.seal();
+    return joinPages(pages);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // The OpenAL player against OpenAL Soft's wave-file backend: what is heard is
 // read back from the mix it writes.
+#include <AL/alc.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <thread>
@@ -30,6 +33,14 @@ struct MixRig {
     ofOpenALSoundPlayer& newPlayer() {
         players.push_back(std::make_shared<ofOpenALSoundPlayer>(device, master));
         return *players.back();
+    }
+    // A new player playing `path` as a looping stream.
+    ofOpenALSoundPlayer& playLoopingStream(const std::string& path) {
+        ofOpenALSoundPlayer& player = newPlayer();
+        EXPECT_TRUE(player.openSound(path, true));
+        player.applyLooping(true);
+        player.startPlayback();
+        return player;
     }
     Wav finish() {
         players.clear();
@@ -201,10 +212,8 @@ TEST(OpenALPlayer, MasterVolumeZeroSilencesAPlayingStreamAndOneBringsItBack) {
     const std::string path = fixture("music.ogg", {tone(0.25, 330, 0.5f, mixRate)}, mixRate);
     ASSERT_FALSE(path.empty());
     MixRig rig;
-    ofOpenALSoundPlayer& music = rig.newPlayer();
-    ASSERT_TRUE(music.openSound(path, true));
-    music.applyLooping(true);
-    music.startPlayback();
+    ofOpenALSoundPlayer& music = rig.playLoopingStream(path);
+    ASSERT_TRUE(music.hasSound());
     music.applyVolume(0.8f);
     sleepMs(300);
     rig.master->set(0.0f);
@@ -360,6 +369,20 @@ TEST(OpenALPlayerHelpers, ReadingGivesUpOnADecoderThatOnlyFails) {
     result = readPcm(holey, buffer, sizeof buffer, true);
     EXPECT_TRUE(result.hitError);
     EXPECT_EQ(result.bytes, 16);
+
+    // Any other error is final: libvorbis reports a failed codebook setup once
+    // (-137) and divides by zero on the next call.
+    const long badLink[] = {16, -137, 16, 0};
+    step = 0;
+    calls = 0;
+    auto broken = [&](char*, int) -> long {
+        ++calls;
+        return badLink[step++];
+    };
+    result = readPcm(broken, buffer, sizeof buffer, false);
+    EXPECT_TRUE(result.hitError);
+    EXPECT_EQ(result.bytes, 16);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(OpenALPlayerHelpers, ChunkSizeAndPanWeights) {
@@ -378,4 +401,263 @@ TEST(OpenALPlayerHelpers, ChunkSizeAndPanWeights) {
     EXPECT_NEAR(panWeights(1.0f).right, 1.0f, 1e-6);
     const ofPanWeights some = panWeights(0.3f);
     EXPECT_NEAR(some.left * some.left + some.right * some.right, 1.0f, 1e-6);
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files
+
+TEST(OpenALPlayer, ADamagedTrackLeavesThePlayerSilentAndPlayGoesOn) {
+    // This file crashed the game inside libogg when seeked to 0.9 of its length.
+    const std::string damaged = std::string(ZV_SOURCE_DIR) + "/tests/fuzz/corpus/ogg/ogg_seek_negative_memmove.ogg";
+    MixRig rig;
+    for (bool stream : {true, false}) {
+        SCOPED_TRACE(stream ? "stream" : "whole");
+        ofOpenALSoundPlayer& player = rig.newPlayer();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(player.openSound(damaged, stream));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("vorbisfile failed: " + damaged + " (damaged Ogg data"), std::string::npos) << errors;
+        player.applyLooping(true);
+        player.startPlayback();
+        player.seekFraction(0.9f);
+        player.seekMillis(110000);
+        EXPECT_FALSE(player.hasSound());
+        EXPECT_FALSE(player.isAudible());
+        EXPECT_EQ(player.tellMillis(), 0);
+    }
+    rig.finish();
+}
+
+TEST(OpenALPlayer, AStartPointPastTheEndIsRefusedAndTheTrackPlaysOn) {
+    const std::string path = fixture("short.ogg", {tone(0.8, 440, 0.4f, mixRate)}, mixRate);
+    ASSERT_FALSE(path.empty());
+    MixRig rig;
+    ofOpenALSoundPlayer& music = rig.playLoopingStream(path);
+    ASSERT_TRUE(music.hasSound());
+    testing::internal::CaptureStdout();
+    music.seekMillis(110000);  // the sound manager's last start point of track 1
+    music.seekMillis(-5);
+    const std::string warnings = testing::internal::GetCapturedStdout();
+    EXPECT_NE(warnings.find("seek to 110.000000 s is outside " + path), std::string::npos) << warnings;
+    EXPECT_LT(music.tellMillis(), 800);
+    sleepMs(300);
+    EXPECT_TRUE(music.isAudible());
+    music.seekMillis(400);
+    EXPECT_GE(music.tellMillis(), 400);
+    EXPECT_TRUE(music.isAudible());
+    music.haltPlayback();
+    const Wav wav = rig.finish();
+    const auto spans = soundingSpans(wav, 0.05);
+    ASSERT_EQ(spans.size(), 1u) << "the refused seeks did not break the sound off";
+    EXPECT_GE(spans[0].seconds(wav.rate), 0.2);
+}
+
+// ---------------------------------------------------------------------------
+// Spectrum
+
+namespace {
+// 257 bands take 512 samples; at the mix rate bin k is k x 22050 / 512 Hz, so
+// a tone of that frequency falls on the centre of band k.
+constexpr int32_t testBands = 257;
+double bandHz(int band) { return band * static_cast<double>(mixRate) / (2.0 * testBands - 2.0); }
+
+size_t loudestBand(const std::vector<float>& bands) {
+    return static_cast<size_t>(std::max_element(bands.begin(), bands.end()) - bands.begin());
+}
+}  // namespace
+
+TEST(OpenALSpectrum, ASineShowsInItsBandAtItsAmplitudeTimesTheGainBeforeTheMaster) {
+    const float amplitude = 0.5f;
+    const auto sine = tone(1.0, bandHz(40), amplitude, mixRate);
+    const std::string mono = fixture("sine-mono.ogg", {sine}, mixRate);
+    const std::string stereo = fixture("sine-stereo.ogg", {sine, sine}, mixRate);
+    // The decoder gives amplitude x 32768 in 16 bits; the float copy divides
+    // by 32565.
+    const double unit = amplitude * 32768.0 / 32565.0;
+    struct Case {
+        const char* name;
+        bool twoChannels;
+        float volume, pan, master;
+        double factor;
+    };
+    const Case cases[] = {
+        {"mono", false, 1.0f, 0.0f, 1.0f, 1.0},
+        {"mono at half volume", false, 0.5f, 0.0f, 1.0f, 0.5},
+        {"mono with the master at 0", false, 1.0f, 0.0f, 0.0f, 1.0},
+        {"stereo at the centre", true, 1.0f, 0.0f, 1.0f, 2.0 * 0.70710677},
+        {"stereo to the left", true, 1.0f, -1.0f, 0.5f, 1.0},
+    };
+    MixRig rig;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ofOpenALSoundPlayer& player = rig.newPlayer();
+        ASSERT_TRUE(player.openSound(c.twoChannels ? stereo : mono, false));
+        rig.master->set(c.master);
+        player.applyLooping(true);
+        player.applyVolume(c.volume);
+        player.applyPan(c.pan);
+        player.startPlayback();
+        sleepMs(60);
+        const std::vector<float> own = player.soundSpectrum(testBands);
+        const std::vector<float> mixed = mixedSpectrum(*rig.device, testBands);
+        player.haltPlayback();
+        ASSERT_EQ(own.size(), static_cast<size_t>(testBands));
+        // Only this player is audible; the two reads may fall a mixing period
+        // apart, which moves a pure tone's bands by rounding only.
+        ASSERT_EQ(mixed.size(), own.size());
+        for (size_t band = 0; band < own.size(); ++band) EXPECT_NEAR(mixed[band], own[band], 1e-3 * unit);
+        EXPECT_EQ(loudestBand(own), 40u);
+        EXPECT_NEAR(own[40], unit * c.factor, 0.03 * unit * c.factor);
+        for (size_t band = 0; band < own.size(); ++band) {
+            ASSERT_TRUE(std::isfinite(own[band]));
+            if (band < 38 || band > 42) {
+                EXPECT_LT(own[band], 0.05 * unit) << "band " << band;
+            }
+        }
+    }
+    rig.master->set(1.0f);
+    rig.finish();
+}
+
+TEST(OpenALSpectrum, TheMixAddsEveryAudiblePlayerAndForgetsDestroyedOnes) {
+    const std::string low = fixture("sine-low.ogg", {tone(1.0, bandHz(30), 0.3f, mixRate)}, mixRate);
+    const std::string high = fixture("sine-high.ogg", {tone(1.0, bandHz(90), 0.3f, mixRate)}, mixRate);
+    MixRig rig;
+    ofOpenALSoundPlayer& first = rig.newPlayer();
+    ofOpenALSoundPlayer& second = rig.newPlayer();
+    ofOpenALSoundPlayer& silent = rig.newPlayer();
+    ASSERT_TRUE(first.openSound(low, false));
+    ASSERT_TRUE(second.openSound(high, false));
+    ASSERT_TRUE(silent.openSound(high, false));  // loaded, never played
+    EXPECT_EQ(rig.device->players().size(), 3u);
+    for (ofOpenALSoundPlayer* player : {&first, &second}) {
+        player->applyLooping(true);
+        player->startPlayback();
+    }
+    sleepMs(60);
+    const std::vector<float> mixed = mixedSpectrum(*rig.device, testBands);
+    const std::vector<float> justFirst = first.soundSpectrum(testBands);
+    ASSERT_EQ(mixed.size(), static_cast<size_t>(testBands));
+    const double unit = 0.3 * 32768.0 / 32565.0;
+    EXPECT_NEAR(mixed[30], unit, 0.03 * unit);
+    EXPECT_NEAR(mixed[90], unit, 0.03 * unit);
+    EXPECT_NEAR(justFirst[30], unit, 0.03 * unit);
+    EXPECT_LT(justFirst[90], 0.05 * unit);
+
+    rig.players.clear();
+    EXPECT_TRUE(rig.device->players().empty()) << "destroyed players leave the registry";
+    for (float band : mixedSpectrum(*rig.device, testBands)) EXPECT_EQ(band, 0.0f);
+    rig.finish();
+}
+
+TEST(OpenALSpectrum, AStreamShowsTheChunkItIsPlayingNotTheOneDecodedLast) {
+    // 0.2 s of one tone, then another. Opening queues chunks 0 and 1 (186 ms
+    // each at this rate) and decodes chunk 2, which holds only the second tone;
+    // while chunk 0 plays, the first tone is what is about to sound.
+    const std::string path = fixture("two-tones.ogg",
+                                     {join(tone(0.2, bandHz(40), 0.4f, mixRate), tone(1.0, bandHz(80), 0.4f, mixRate))},
+                                     mixRate);
+    MixRig rig;
+    ofOpenALSoundPlayer& music = rig.newPlayer();
+    ASSERT_TRUE(music.openSound(path, true));
+    music.startPlayback();
+    sleepMs(20);
+    EXPECT_EQ(loudestBand(music.soundSpectrum(testBands)), 40u);
+    // The queued chunks play out (0.37 s), then the track from its start: by
+    // 0.9 s the second tone plays.
+    sleepMs(880);
+    EXPECT_EQ(loudestBand(music.soundSpectrum(testBands)), 80u);
+    music.haltPlayback();
+    rig.finish();
+}
+
+TEST(OpenALSpectrum, FewBandsAndNothingPlayingGiveWhatTheSizeAllowsWithoutDividingByZero) {
+    MixRig rig;
+    EXPECT_TRUE(rig.device->players().empty());
+    EXPECT_EQ(mixedSpectrum(*rig.device, 2), (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_EQ(mixedSpectrum(*rig.device, 1), (std::vector<float>{0.0f}));
+    EXPECT_TRUE(mixedSpectrum(*rig.device, 0).empty());
+    EXPECT_TRUE(mixedSpectrum(*rig.device, -4).empty());
+    EXPECT_TRUE(mixedSpectrum(*rig.device, maxSpectrumBands + 1).empty());
+
+    // Two bands take two samples s0, s1 under the window {0.08, 0.08}: band 0
+    // is |s0 + s1| and band 1 is |s0 - s1|, both within twice the amplitude.
+    const std::string path = fixture("sine-two.ogg", {tone(1.0, 1000.0, 0.5f, mixRate)}, mixRate);
+    ofOpenALSoundPlayer& player = rig.newPlayer();
+    ASSERT_TRUE(player.openSound(path, false));
+    player.applyLooping(true);
+    player.startPlayback();
+    sleepMs(30);
+    const std::vector<float> two = mixedSpectrum(*rig.device, 2);
+    ASSERT_EQ(two.size(), 2u);
+    for (float band : two) {
+        EXPECT_TRUE(std::isfinite(band));
+        EXPECT_LE(band, 2.0 * 0.5 * 32768.0 / 32565.0 + 1e-3);
+    }
+    EXPECT_EQ(player.soundSpectrum(1), (std::vector<float>{0.0f}));
+    player.haltPlayback();
+    rig.finish();
+}
+
+TEST(OpenALSpectrumHelpers, HammingWindowAndBandsOfKnownSignals) {
+    EXPECT_TRUE(hammingWindow(0).empty());
+    EXPECT_EQ(hammingWindow(1), (std::vector<float>{1.0f}));
+    const std::vector<float> two = hammingWindow(2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NEAR(two[0], 0.08f, 1e-6);
+    EXPECT_NEAR(two[1], 0.08f, 1e-6);
+    const std::vector<float> five = hammingWindow(5);
+    const float expected[] = {0.08f, 0.54f, 1.0f, 0.54f, 0.08f};
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(five[i], expected[i], 1e-6) << i;
+
+    std::vector<float> values = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
+    applyHammingWindow(values);
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(values[i], 2.0f * expected[i], 1e-6) << i;
+
+    // A constant c over two bands: band 0 is (c + c) x 0.08 x 2 / 0.16 = 2c.
+    EXPECT_NEAR(spectrumOfSamples({0.25f, 0.25f}, 2)[0], 0.5f, 1e-6);
+    // A cosine on the centre of band 12 of 65 (128 samples): its amplitude.
+    std::vector<float> cosine(128);
+    for (size_t i = 0; i < cosine.size(); ++i) cosine[i] = 0.7f * static_cast<float>(std::cos(2.0 * M_PI * 12 * i / 128.0));
+    const std::vector<float> bands = spectrumOfSamples(cosine, 65);
+    ASSERT_EQ(bands.size(), 65u);
+    EXPECT_EQ(loudestBand(bands), 12u);
+    EXPECT_NEAR(bands[12], 0.7f, 0.01f);
+}
+
+// ---------------------------------------------------------------------------
+// Device and module functions
+
+TEST(OpenALDevice, ClosingReleasesEveryPlayersSoundAndAnOpenBringsTheDeviceBack) {
+    const std::string path = fixture("beep.ogg", {tone(0.1, 440, 0.3f, mixRate)}, mixRate);
+    MixRig rig;
+    ofOpenALSoundPlayer& empty = rig.newPlayer();
+    EXPECT_TRUE(allSourcesStopped(empty)) << "no sources: none is playing";
+
+    ofOpenALSoundPlayer& player = rig.newPlayer();
+    ASSERT_TRUE(player.openSound(path, false));
+    EXPECT_FALSE(allSourcesStopped(player)) << "a source never played is not stopped";
+    player.startPlayback();
+    EXPECT_FALSE(allSourcesStopped(player));
+    sleepMs(300);
+    EXPECT_TRUE(allSourcesStopped(player)) << "the sound has played out";
+    player.startPlayback();
+    player.haltPlayback();
+    EXPECT_TRUE(allSourcesStopped(player));
+
+    rig.device->processContext();
+    rig.device->close();
+    EXPECT_FALSE(rig.device->isOpen());
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
+    EXPECT_FALSE(player.hasSound());
+    EXPECT_EQ(player.sourceGroupCount(), 0u);
+    player.startPlayback();  // nothing left to play
+    rig.device->processContext();
+
+    ASSERT_TRUE(player.openSound(path, false));
+    EXPECT_TRUE(rig.device->isOpen());
+    player.startPlayback();
+    sleepMs(250);
+    const Wav wav = rig.finish();
+    EXPECT_EQ(soundingSpans(wav, 0.05).size(), 1u) << "the reopened device plays";
 }
