@@ -34,7 +34,7 @@ constexpr int capturedJoyAxes = 4;
 
 void endCapture(gameclass& game, soundclass& sound) {
     game.joypadCapture = 0;
-    sound.playSound(SOUND_MENUSELECT);
+    sound.playSound(effect::menuSelect);
     game.inputLatch = 1;
 }
 

@@ -55,19 +55,19 @@ ofSoundPlayer* soundclass::currentMusicPlayer() {
 
 void soundclass::playMusic(int32_t track) {
     if (track == currentMusic) return;
-    if (track < -1 || track >= musicTrackCount) return;
+    if (track < musictrack::silence || track >= musicTrackCount) return;
     if (ofSoundPlayer* playing = currentMusicPlayer()) playing->haltPlayback();
     currentMusic = track;
-    if (track == -1) return;
+    if (track == musictrack::silence) return;
     fadeInSteps = fadeInLength;
 
     int32_t startMs = 0;
-    const bool resumable = track >= 1 && track <= 3;
+    const bool resumable = track >= musictrack::firstLevel && track <= musictrack::thirdLevel;
     if (resumable && musicStarts != 0) {
         // The draw happens only after the first start since the last reset, so
         // the first start of a session always plays from the top.
-        if (track == 1) startMs = track1Starts[ofRandomBelow(4)];
-        else if (track == 2) startMs = track2Starts[ofRandomBelow(9)];
+        if (track == musictrack::firstLevel) startMs = track1Starts[ofRandomBelow(4)];
+        else if (track == musictrack::secondLevel) startMs = track2Starts[ofRandomBelow(9)];
         else startMs = track3Starts[ofRandomBelow(3)];
     }
     ofSoundPlayer& player = musicPlayers[track];
@@ -80,7 +80,7 @@ void soundclass::playMusic(int32_t track) {
 
 void soundclass::stopMusic() {
     if (ofSoundPlayer* playing = currentMusicPlayer()) playing->haltPlayback();
-    currentMusic = -1;
+    currentMusic = musictrack::silence;
 }
 
 void soundclass::fadeOutMusic() {
@@ -100,10 +100,10 @@ void soundclass::stepFadeOut() {
     }
     const int32_t left = --fadeOutSteps;
     if (left > 0) {
-        playing->applyVolume(static_cast<float>(left) / 45.0f);
+        playing->applyVolume(static_cast<float>(left) / static_cast<float>(fadeOutLength - 1));
     } else {
         playing->haltPlayback();
-        currentMusic = -1;
+        currentMusic = musictrack::silence;
     }
 }
 
@@ -111,7 +111,9 @@ void soundclass::stepFadeIn() {
     const int32_t left = --fadeInSteps;
     ofSoundPlayer* playing = currentMusicPlayer();
     if (playing == nullptr) return;
-    if (left > 0) playing->applyVolume(static_cast<float>(30.0 - left) / 30.0f);
+    // The share is formed in double precision, then narrowed.
+    const double share = static_cast<double>(fadeInLength) - left;
+    if (left > 0) playing->applyVolume(static_cast<float>(share) / static_cast<float>(fadeInLength));
     else playing->applyVolume(1.0f);
 }
 

@@ -10,29 +10,8 @@
 
 #include "audio/beattable.h"
 #include "audio/soundplayer.h"
+#include "game/vocabulary.h"  // the effect and track numbers
 
-// Effect numbers shared by everything that plays a sound.
-enum effectIndex {
-    SOUND_BEGIN = 0,
-    SOUND_EXCELLENT = 1,
-    SOUND_GAMEOVER = 2,
-    SOUND_START = 3,
-    SOUND_DIE = 4,
-    SOUND_RANKUP = 5,
-    SOUND_LINE = 6,
-    SOUND_TRIANGLE = 7,
-    SOUND_SQUARE = 8,
-    SOUND_PENTAGON = 9,
-    SOUND_VORTANE = 10,
-    SOUND_MENUSELECT = 11,
-    SOUND_MENUCHOOSE = 12,
-    SOUND_AWESOME = 13,
-    SOUND_WONDERFUL = 14,
-    SOUND_ZARVIVORTANE = 15,
-};
-
-constexpr int musicTrackCount = 6;
-constexpr int effectCount = 16;
 constexpr int fadeOutLength = 46;  // steps: 45 volume steps, then the stop
 constexpr int fadeInLength = 30;
 
@@ -58,7 +37,7 @@ public:
     int32_t pulseTrack = -1;
     std::array<ofSoundPlayer, musicTrackCount> musicPlayers;
     std::array<ofSoundPlayer, effectCount> effectPlayers;
-    int32_t currentMusic = -1;
+    int32_t currentMusic = musictrack::silence;
     int32_t fadeOutSteps = 0;
     int32_t fadeInSteps = 0;
     int32_t musicStarts = 0;

@@ -44,7 +44,7 @@ void fireEventWall(gameclass& game, const wallrecord& wall) {
 
 void startDeath(gameclass& game, soundclass& sound) {
     if (!game.tutorialActive) sound.fadeOutMusic();
-    sound.playSound(SOUND_DIE);
+    sound.playSound(effect::die);
     game.gameOverCounter = 1;
     game.wallDrift = 0;
     game.flashTimer = 5;
@@ -57,11 +57,11 @@ void deathEvent(gameclass& game, soundclass& sound) {
     if (!game.tutorialActive && game.endResult == endresult::none) {
         if (game.arcadeMode) {
             insertArcadeScore(game);
-            if (game.arcadeEntryRow == arcadeentry::none) sound.playSound(SOUND_GAMEOVER);
+            if (game.arcadeEntryRow == arcadeentry::none) sound.playSound(effect::gameOver);
         } else if (game.quitRequest) {
             game.quitRequest = 0;
         } else {
-            sound.playSound(SOUND_GAMEOVER);
+            sound.playSound(effect::gameOver);
         }
     }
     if (game.endResult > endresult::none && game.runTime >= levelLength) game.scoreClient.reportAchievement(slot);
@@ -78,7 +78,7 @@ void zoomOut(gameclass& game, graphicsclass& graphics, soundclass& sound, int el
         } else {
             const bool wonArcadeRow = game.arcadeMode && game.arcadeEntryRow >= 0;
             if (!graphics.resultVoiceDone && (game.endResult > endresult::none || wonArcadeRow)) {
-                sound.playSound(SOUND_WONDERFUL);
+                sound.playSound(effect::wonderful);
             }
             graphics.setResultVoiceDone();
         }

@@ -19,8 +19,8 @@ constexpr int hyperShift = levelLength;
 constexpr int phaseShift = 2 * levelLength;
 
 // Voice of each rank-up row k = 1..6.
-constexpr int rankVoices[6] = {SOUND_LINE, SOUND_TRIANGLE, SOUND_SQUARE, SOUND_PENTAGON, SOUND_VORTANE,
-                               SOUND_AWESOME};
+constexpr int rankVoices[6] = {effect::line, effect::triangle, effect::square, effect::pentagon, effect::vortane,
+                               effect::awesome};
 
 void raiseBelow(int& speed, int cap) {
     if (speed < cap) ++speed;
@@ -223,8 +223,8 @@ void runTimerStep(gameclass& game, soundclass& sound) {
         if (getBestTime(game) <= game.runTime) {
             setBestTime(game, game.runTime);
             game.newBestFlash = 45;
-            sound.playSound(SOUND_EXCELLENT);
-            sound.playSound(SOUND_START);
+            sound.playSound(effect::excellent);
+            sound.playSound(effect::start);
         }
     } else {
         ++game.runTime;
@@ -238,7 +238,7 @@ void runTimerStep(gameclass& game, soundclass& sound) {
         game.rankFlash = 30;
         const int shownRank = std::min(k, 5);
         if (game.rankIndex < shownRank) setRank(game, shownRank);
-        sound.playSound(SOUND_RANKUP);
+        sound.playSound(effect::rankUp);
         sound.playSound(rankVoices[k - 1]);
         if (k == 5) completeLevel(game);
         break;

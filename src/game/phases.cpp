@@ -249,8 +249,8 @@ void switchPhase(gameclass& game, int outcome, graphicsclass& graphics, soundcla
     game.spinSpeed = 0;
 
     sound.playMusic(plan.music);
-    sound.playSound(SOUND_AWESOME);
-    sound.playSound(SOUND_START);
+    sound.playSound(effect::awesome);
+    sound.playSound(effect::start);
     game.sceneVariant = 1;
     game.turnStep = plan.turnStep;
     if (graphics.colours.currentScheme != plan.scheme) setColourScheme(graphics.colours, plan.scheme, false);
@@ -308,7 +308,7 @@ void startFinale(gameclass& game, graphicsclass& graphics, soundclass& sound, in
     game.levelState = levelstate::finale;
     resetRun(game);
     sound.playMusic(musictrack::finale);
-    sound.playSound(SOUND_START);
+    sound.playSound(effect::start);
     game.sceneVariant = 1;
     game.turnStep = 7;
     game.sideEventCount = 0;

@@ -137,7 +137,7 @@ void titleVoiceStep(gameclass& game, soundclass& sound) {
         return;
     }
     game.titleVoiceArmed = 0;
-    sound.playSound(SOUND_ZARVIVORTANE);
+    sound.playSound(effect::zarviVortane);
 }
 
 void stageSelectColours(gameclass& game, graphicsclass& graphics) {

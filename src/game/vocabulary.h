@@ -1,7 +1,7 @@
 #pragma once
 // The numbers every part of the game speaks in: the screen states, the pointer
-// layouts, the level results, the music tracks, the design area, the step clock
-// and the zooms of the views. The fields that hold them stay plain ints, as the
+// layouts, the level results, the sound effects and music tracks, the design
+// area, the step clock and the zooms of the views. The fields that hold them stay plain ints, as the
 // save files, the screens and the tests know them; these are their names.
 
 // levelState: where the game is.
@@ -66,6 +66,29 @@ constexpr int done = 28;         // "END"
 constexpr int cellCount = 29;
 }  // namespace letterstrip
 
+// The effect numbers (effectIndex), as playSound takes them; each is read from
+// "data/sounds/" + its name + ".ogg".
+namespace effect {
+constexpr int begin = 0;
+constexpr int excellent = 1;
+constexpr int gameOver = 2;
+constexpr int start = 3;
+constexpr int die = 4;
+constexpr int rankUp = 5;       // also the click of going back
+constexpr int line = 6;         // 6..10: the voices of the ranks
+constexpr int triangle = 7;
+constexpr int square = 8;
+constexpr int pentagon = 9;
+constexpr int vortane = 10;
+constexpr int menuSelect = 11;
+constexpr int menuChoose = 12;
+constexpr int awesome = 13;
+constexpr int wonderful = 14;
+constexpr int zarviVortane = 15;  // the title voice
+}  // namespace effect
+
+constexpr int effectCount = 16;
+
 // Music tracks, as playMusic takes them.
 namespace musictrack {
 constexpr int silence = -1;
@@ -76,6 +99,8 @@ constexpr int thirdLevel = 3;
 constexpr int ending = 4;       // the white scene after the third level
 constexpr int finale = 5;       // the scripted final scene
 }  // namespace musictrack
+
+constexpr int musicTrackCount = 6;
 
 // The design area everything is laid out in; the window's size.
 constexpr int designWidth = 768;

@@ -80,8 +80,8 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
 
     resetRun(game);
     sound.playMusic(start.music);
-    sound.playSound(SOUND_BEGIN);
-    sound.playSound(SOUND_START);
+    sound.playSound(effect::begin);
+    sound.playSound(effect::start);
     game.sceneVariant = start.sceneVariant;
     game.turnStep = start.turnStep;
     if (level == levelstate::firstLevel) game.sideEventCount = 0;

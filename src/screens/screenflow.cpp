@@ -95,7 +95,7 @@ enum class nameentry { user, arcade };
 void finishUserName(zarvivort& app) {
     gameclass& game = app.game;
     saveSettings(game);
-    app.sound.playSound(SOUND_RANKUP);
+    app.sound.playSound(effect::rankUp);
     showTitle(game, 0);
     game.inputLatch = 1;
     release(game, buttonAction);
@@ -125,18 +125,18 @@ void typeName(zarvivort& app, nameentry entry) {
         game.letterCursor = letter;
         appendLetter(*name, static_cast<char>('A' + letter), maxLength);
         game.typeRepeat = typeRepeatSteps;
-        app.sound.playSound(SOUND_MENUSELECT);
+        app.sound.playSound(effect::menuSelect);
     }
     if (keyHeld(input, keycodes::backspace)) {
         game.typeRepeat = typeRepeatSteps;
-        app.sound.playSound(SOUND_MENUCHOOSE);
+        app.sound.playSound(effect::menuChoose);
         deleteFromName(*name, entry == nameentry::user ? std::string("PLAYER") : game.lastArcadeName);
     } else if (keyHeld(input, keycodes::enter) && unlatched(game)) {
         // Latched, Enter is still the key that chose this screen, not a confirmation.
         if (entry == nameentry::user) {
             finishUserName(app);
         } else {
-            app.sound.playSound(SOUND_MENUSELECT);
+            app.sound.playSound(effect::menuSelect);
             finishArcadeEntry(game);
         }
     }
@@ -154,20 +154,20 @@ void letterStrip(zarvivort& app, nameentry entry) {
     }
     if (pressed(game, buttonLeft)) {
         release(game, buttonLeft);
-        app.sound.playSound(SOUND_MENUCHOOSE);
+        app.sound.playSound(effect::menuChoose);
         --game.letterCursor;
         game.nameRepeat = nameStepRepeat;
     }
     if (pressed(game, buttonRight)) {
         release(game, buttonRight);
-        app.sound.playSound(SOUND_MENUCHOOSE);
+        app.sound.playSound(effect::menuChoose);
         ++game.letterCursor;
         game.nameRepeat = nameStepRepeat;
     }
     game.letterCursor = wrap(game.letterCursor, letterstrip::cellCount);
     if (!pressed(game, buttonAction)) return;
 
-    app.sound.playSound(SOUND_MENUSELECT);
+    app.sound.playSound(effect::menuSelect);
     game.nameRepeat = nameActionRepeat;
     std::string* name = entry == nameentry::user ? &game.scoreClient.userName : arcadeEntryName(game);
     if (!name) return;
@@ -203,11 +203,11 @@ void moveMenuCursor(zarvivort& app, bool back, bool forward, int count) {
     if (back) {
         game.menuCursor = wrap(game.menuCursor + count - 1, count);
         game.menuRepeat = menuRepeatSteps;
-        app.sound.playSound(SOUND_MENUCHOOSE);
+        app.sound.playSound(effect::menuChoose);
     } else if (forward) {
         game.menuCursor = wrap(game.menuCursor + 1, count);
         game.menuRepeat = menuRepeatSteps;
-        app.sound.playSound(SOUND_MENUCHOOSE);
+        app.sound.playSound(effect::menuChoose);
     }
 }
 
@@ -219,14 +219,14 @@ void titleInput(zarvivort& app) {
             case 0:
                 // The ring opens at its first entry with the camera on it.
                 openRing(game, 0);
-                app.sound.playSound(SOUND_MENUSELECT);
+                app.sound.playSound(effect::menuSelect);
                 break;
             case 1:
             case 2:
                 game.menuScreen = game.menuCursor == 1 ? menuscreen::options : menuscreen::credits;
                 game.menuCursor = 0;
                 game.inputLatch = 1;
-                app.sound.playSound(SOUND_MENUSELECT);
+                app.sound.playSound(effect::menuSelect);
                 game.ringIndex = 0;
                 game.pointerLayout = pointerlayout::credits;
                 break;
@@ -246,15 +246,15 @@ void creditsInput(zarvivort& app) {
         const int step = pressed(game, buttonLeft) ? creditsPageCount - 1 : 1;
         game.ringIndex = wrap(game.ringIndex + step, creditsPageCount);
         game.menuRepeat = menuRepeatSteps;
-        app.sound.playSound(SOUND_MENUCHOOSE);
+        app.sound.playSound(effect::menuChoose);
     }
     if (pressed(game, buttonBack) && unlatched(game)) {
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         showTitle(game, 2);
         game.inputLatch = 1;
         game.pointerLayout = pointerlayout::menus;
     } else if (keyHeld(app.inputstate, 'C') || keyHeld(app.inputstate, 'c')) {
-        app.sound.playSound(SOUND_MENUSELECT);
+        app.sound.playSound(effect::menuSelect);
         game.menuScreen = menuscreen::deleteWarning;
         setColourScheme(app.graphics.colours, warningScheme, false);
         game.inputLatch = 1;
@@ -265,7 +265,7 @@ void creditsInput(zarvivort& app) {
 void deleteWarningInput(zarvivort& app) {
     gameclass& game = app.game;
     if (pressed(game, buttonAction) && unlatched(game)) {
-        app.sound.playSound(SOUND_DIE);
+        app.sound.playSound(effect::die);
         deleteRecords(game);
         game.flashTimer = levelFlashSteps;
         saveSettings(game);
@@ -274,7 +274,7 @@ void deleteWarningInput(zarvivort& app) {
         setColourScheme(app.graphics.colours, menuScheme, false);
         game.inputLatch = 1;
     } else if (pressed(game, buttonBack) && unlatched(game)) {
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         showTitle(game, 0);
         setColourScheme(app.graphics.colours, menuScheme, false);
         game.inputLatch = 1;
@@ -296,7 +296,7 @@ void optionsAction(zarvivort& app) {
             } else {
                 game.soundEnabled = 1;
                 app.sound.setMasterVolume(1.0f);
-                app.sound.playSound(SOUND_MENUSELECT);
+                app.sound.playSound(effect::menuSelect);
             }
             break;
         case optionVsync:
@@ -307,17 +307,17 @@ void optionsAction(zarvivort& app) {
                 game.vsyncSetting = 1;
                 applySwapInterval(true);
             }
-            app.sound.playSound(SOUND_MENUSELECT);
+            app.sound.playSound(effect::menuSelect);
             break;
         case optionArcade:
             switchArcadeMode(game, game.arcadeMode == 0);
-            app.sound.playSound(SOUND_MENUSELECT);
+            app.sound.playSound(effect::menuSelect);
             break;
         case optionDelete:
         case optionUserName:
             // These only change screens: nothing to save yet, but the latch keeps
             // the held key from acting on the next screen too.
-            app.sound.playSound(SOUND_MENUSELECT);
+            app.sound.playSound(effect::menuSelect);
             if (game.menuCursor == optionDelete) {
                 game.menuScreen = menuscreen::deleteWarning;
                 setColourScheme(app.graphics.colours, warningScheme, false);
@@ -339,7 +339,7 @@ void optionsInput(zarvivort& app) {
                    pressed(game, buttonRight) || pressed(game, buttonDown), optionCount);
     if (pressed(game, buttonAction) && unlatched(game)) optionsAction(app);
     if (pressed(game, buttonBack) && unlatched(game)) {
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         showTitle(game, 1);
         game.inputLatch = 1;
         game.pointerLayout = pointerlayout::menus;
@@ -348,7 +348,7 @@ void optionsInput(zarvivort& app) {
 
 void leaveLeaderboard(zarvivort& app) {
     openRing(app.game, app.game.ringIndex);
-    app.sound.playSound(SOUND_MENUSELECT);
+    app.sound.playSound(effect::menuSelect);
 }
 
 void leaderboardWaitInput(zarvivort& app) {
@@ -422,11 +422,11 @@ void ringInput(zarvivort& app) {
         if (pressed(game, buttonLeft)) {
             game.ringTurn = -ringTurnSteps;
             game.menuRepeat = menuRepeatSteps;
-            app.sound.playSound(SOUND_MENUCHOOSE);
+            app.sound.playSound(effect::menuChoose);
         } else if (pressed(game, buttonRight)) {
             game.ringTurn = ringTurnSteps;
             game.menuRepeat = menuRepeatSteps;
-            app.sound.playSound(SOUND_MENUCHOOSE);
+            app.sound.playSound(effect::menuChoose);
         }
     }
 
@@ -458,7 +458,7 @@ void ringInput(zarvivort& app) {
     }
 
     if (game.levelState == levelstate::ring && pressed(game, buttonScores) && !game.arcadeMode) {
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         enterMenuView(game, app.graphics, menuscreen::leaderboardWait, 0);
         game.scoreClient.resetleaderboards();
     }
@@ -486,16 +486,16 @@ bool resultScreen(zarvivort& app) {
     if (game.endResult == endresult::levelComplete) {
         game.endResult = endresult::none;
         game.resultFrames = 0;
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         // The ring opens on the hyper level just unlocked.
         openRingAfterLevel(app, wrap(ringEntryCount - hyperRingOffset(game), ringEntryCount));
         game.pointerLayout = pointerlayout::ring;
     } else if (game.endResult == endresult::gameComplete) {
         game.endResult = endresult::none;
         game.resultFrames = 0;
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         enterStageSelect(game);
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         game.flashTimer = levelFlashSteps;
         game.sides = 6;
         app.sound.musicStarts = 0;
@@ -536,18 +536,18 @@ void commonInput(zarvivort& app) {
     if (pressed(game, buttonBack) && unlatched(game)) {
         if (playingLevel(game) && game.gameOverCounter >= deathEventStep) {
             finishArcadeEntry(game);
-            app.sound.playSound(SOUND_RANKUP);
+            app.sound.playSound(effect::rankUp);
             openRingAfterLevel(app, wrap(ringEntryCount - levelSlot(game), ringEntryCount));
             game.inputLatch = 1;
         } else if (game.levelState == levelstate::ring) {
-            app.sound.playSound(SOUND_RANKUP);
+            app.sound.playSound(effect::rankUp);
             enterMenuView(game, app.graphics, menuscreen::title, 0);
         }
     }
 
     if (pressed(game, buttonScores) && menuViewSettled(game) && game.menuScreen < menuscreen::leaderboardWait &&
         !game.arcadeMode) {
-        app.sound.playSound(SOUND_RANKUP);
+        app.sound.playSound(effect::rankUp);
         enterMenuView(game, app.graphics, menuscreen::leaderboardWait, 0);
         game.scoreClient.resetleaderboards();
     }

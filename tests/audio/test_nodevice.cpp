@@ -36,8 +36,8 @@ TEST(NoAudioDevice, PlayersStayEmptyTheGameRunsSilentAndTheLackIsLoggedOnce) {
     EXPECT_FALSE(extra->openSound(path, true));
     sound->loadSounds();
     sound->playMusic(1);
-    sound->playSound(SOUND_BEGIN);
-    sound->playSound(SOUND_BEGIN);
+    sound->playSound(effect::begin);
+    sound->playSound(effect::begin);
     for (int step = 0; step < 40; ++step) sound->updateSound();
     sound->setMasterVolume(0.0f);
     sound->setMasterVolume(1.0f);

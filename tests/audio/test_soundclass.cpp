@@ -260,8 +260,8 @@ TEST(SoundClass, FadeInRisesInThirtiethsAndFadeOutFallsInFortyFifthsThenStops) {
 
 TEST(SoundClass, EffectsPlayOverlappingAndMasterVolumeReachesThePlayers) {
     Rig rig;
-    rig.sound.playSound(SOUND_START);
-    rig.sound.playSound(SOUND_START);
+    rig.sound.playSound(effect::start);
+    rig.sound.playSound(effect::start);
     rig.sound.playSound(16);  // out of range: nothing
     rig.sound.playSound(-1);
     EXPECT_EQ(rig.take(), (Journal{"effect3 start", "effect3 start"}));
@@ -302,7 +302,7 @@ TEST(SoundClass, WithoutAFactoryEveryPlayerIsEmptyAndSilent) {
     soundclass sound;
     sound.loadSounds();
     sound.playMusic(2);
-    sound.playSound(SOUND_ZARVIVORTANE);
+    sound.playSound(effect::zarviVortane);
     for (int step = 0; step < 50; ++step) sound.updateSound();
     sound.fadeOutMusic();
     sound.setMasterVolume(0.0f);
