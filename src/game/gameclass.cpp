@@ -37,7 +37,7 @@ gameclass::~gameclass() = default;
 int checkedSlot(int slot) { return std::clamp(slot, 0, levelSlotCount - 1); }
 
 int levelSlot(const gameclass& game) {
-    const int level = std::clamp(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
+    const int level = std::clamp<int>(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
     return checkedSlot(level + (game.hyperMode ? levelCount : 0));
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 // The numbers every part of the game speaks in: the screen states, the pointer
 // layouts, the level results, the sound effects and music tracks, the design
-// area, the step clock and the zooms of the views. The fields that hold them stay plain ints, as the
-// save files, the screens and the tests know them; these are their names.
+// area, the step clock and the zooms of the views. The fields that hold them
+// stay plain ints, as the save files, the screens and the tests know them; the
+// enumerations below only name their values and turn into those ints wherever
+// one is written or compared.
 
-// levelState: where the game is.
+// levelState: where the game is. firstLevel to thirdLevel (0..2) is a level
+// being played, or its game-over view.
 namespace levelstate {
-constexpr int ring = -2;        // the stage-select ring
-constexpr int menus = -1;       // the title and the menu screens (menuScreen says which)
-constexpr int firstLevel = 0;   // 0..2: a level being played, or its game-over view
-constexpr int secondLevel = 1;
-constexpr int thirdLevel = 2;
-constexpr int finale = 4;       // the scripted final scene
+enum : int { ring = -2, menus = -1, firstLevel = 0, secondLevel = 1, thirdLevel = 2, finale = 4 };
 }  // namespace levelstate
 
 constexpr int levelCount = 3;
@@ -21,83 +19,57 @@ constexpr bool isLevel(int levelState) {
     return levelState >= levelstate::firstLevel && levelState <= levelstate::thirdLevel;
 }
 
-// menuScreen: the screen shown while levelState is levelstate::menus.
+// menuScreen: the screen shown while levelState is levelstate::menus. The
+// achievements, the friends leaderboard and the joypad settings are drawn but
+// never entered on this platform.
 namespace menuscreen {
-constexpr int title = 0;
-constexpr int credits = 1;
-constexpr int deleteWarning = 2;
-constexpr int achievements = 3;         // drawn, never entered on this platform
-constexpr int options = 4;
-constexpr int leaderboardWait = 5;
-constexpr int friendsLeaderboard = 6;   // drawn, never entered on this platform
-constexpr int globalLeaderboard = 7;
-constexpr int joypadSettings = 8;       // drawn, never entered on this platform
-constexpr int nameEntry = 9;
+enum : int {
+    title = 0, credits, deleteWarning, achievements, options, leaderboardWait, friendsLeaderboard,
+    globalLeaderboard, joypadSettings, nameEntry,
+};
 }  // namespace menuscreen
 
-// pointerLayout: the touch regions the input mapping would read.
+// pointerLayout: the touch regions the input mapping would read (the credits
+// layout also serves the options).
 namespace pointerlayout {
-constexpr int play = 0;
-constexpr int ring = 1;
-constexpr int menus = 2;
-constexpr int credits = 3;  // also the options
+enum : int { play = 0, ring, menus, credits };
 }  // namespace pointerlayout
 
-// endResult: what the run that just ended completed.
+// endResult: what the run that just ended completed: a level for the first
+// time, the third level for the first time (the game), or the third hyper level
+// (the final scene follows).
 namespace endresult {
-constexpr int none = 0;
-constexpr int levelComplete = 1;      // a level completed for the first time
-constexpr int gameComplete = 2;       // the third level completed for the first time
-constexpr int hyperGameComplete = 3;  // the third hyper level: the final scene follows
+enum : int { none = 0, levelComplete, gameComplete, hyperGameComplete };
 }  // namespace endresult
 
-// arcadeEntryRow below 0: no arcade row is being named.
+// arcadeEntryRow below 0: no arcade row is being named; confirmed: a name was
+// just confirmed and the action button is swallowed until it is released.
 namespace arcadeentry {
-constexpr int none = -1;
-constexpr int confirmed = -2;  // a name was just confirmed; the action button is swallowed until released
+enum : int { confirmed = -2, none = -1 };
 }  // namespace arcadeentry
 
-// letterCursor: the cells of the name entries' letter strip.
+// letterCursor: the cells of the name entries' letter strip, "A" to "Z" first,
+// then the blank, "DEL" and "END".
 namespace letterstrip {
-constexpr int letterCount = 26;  // cells 0..25: "A" to "Z"
-constexpr int blank = 26;
-constexpr int erase = 27;        // "DEL"
-constexpr int done = 28;         // "END"
-constexpr int cellCount = 29;
+enum : int { letterCount = 26, blank = letterCount, erase, done, cellCount };
 }  // namespace letterstrip
 
-// The effect numbers (effectIndex), as playSound takes them; each is read from
-// "data/sounds/" + its name + ".ogg".
+// The effect numbers (effectIndex) as playSound takes them; each is read from
+// "data/sounds/" + its name + ".ogg". rankUp is also the click of going back,
+// line to vortane are the voices of the ranks, zarviVortane the title voice.
 namespace effect {
-constexpr int begin = 0;
-constexpr int excellent = 1;
-constexpr int gameOver = 2;
-constexpr int start = 3;
-constexpr int die = 4;
-constexpr int rankUp = 5;       // also the click of going back
-constexpr int line = 6;         // 6..10: the voices of the ranks
-constexpr int triangle = 7;
-constexpr int square = 8;
-constexpr int pentagon = 9;
-constexpr int vortane = 10;
-constexpr int menuSelect = 11;
-constexpr int menuChoose = 12;
-constexpr int awesome = 13;
-constexpr int wonderful = 14;
-constexpr int zarviVortane = 15;  // the title voice
+enum : int {
+    begin = 0, excellent, gameOver, start, die, rankUp, line, triangle, square, pentagon, vortane, menuSelect,
+    menuChoose, awesome, wonderful, zarviVortane,
+};
 }  // namespace effect
 
 constexpr int effectCount = 16;
 
-// Music tracks, as playMusic takes them.
+// Music tracks as playMusic takes them: the menus' track, the music of levels
+// 0..2, the white scene after the third level and the scripted final scene.
 namespace musictrack {
-constexpr int silence = -1;
-constexpr int menus = 0;
-constexpr int firstLevel = 1;   // 1..3: the music of levels 0..2
-constexpr int secondLevel = 2;
-constexpr int thirdLevel = 3;
-constexpr int ending = 4;       // the white scene after the third level
-constexpr int finale = 5;       // the scripted final scene
+enum : int { silence = -1, menus, firstLevel, secondLevel, thirdLevel, ending, finale };
 }  // namespace musictrack
 
 constexpr int musicTrackCount = 6;

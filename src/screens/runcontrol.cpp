@@ -55,7 +55,7 @@ void startRun(zarvivort& app) {
 }
 
 void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
-    const int level = std::clamp(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
+    const int level = std::clamp<int>(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
     const levelstart& start = levelStarts[level];
 
     game.pointerLayout = pointerlayout::play;

@@ -575,7 +575,7 @@ void enterMenuView(gameclass& game, graphicsclass& graphics, int screen, int cur
 }
 
 void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hyper) {
-    const int chosen = std::clamp(level, levelstate::firstLevel, levelstate::thirdLevel);
+    const int chosen = std::clamp<int>(level, levelstate::firstLevel, levelstate::thirdLevel);
     game.hyperMode = hyper ? 1 : 0;
     game.levelState = chosen;
     // The hyper entries use their normal level's scheme until the run starts.
