@@ -62,6 +62,12 @@ public:
     void awaitleaderboardsHook() {}
     void frameHook() {}
     void recordsDeletedHook() {}
+    // Hooks for services this platform has no use for; nothing calls them.
+    void spareHookA() {}
+    void spareHookB() {}
+    void spareHookC() {}
+    void spareHookD() {}
+    void spareHookE() {}
     static std::string leaderboardId(int board);
 
     std::array<scoreentry, maxRows> friendRows{};  // nothing fills it
