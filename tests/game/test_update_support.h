@@ -16,7 +16,6 @@
 
 #include "app/zarvivort.h"
 #include "game/patterns.h"
-#include "render/trigtables.h"
 
 namespace zvtest {
 
