@@ -4,7 +4,7 @@
 # Everything the build, the game and the tests need on a fresh Debian 12 machine.
 ZV_PACKAGES=(
   build-essential cmake pkg-config
-  freeglut3-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libglut-dev libglew-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev libtinyxml-dev libpoco-dev
   libexpat1-dev libkissfft-dev
   libgtest-dev libbenchmark-dev

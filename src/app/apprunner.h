@@ -1,9 +1,9 @@
 #pragma once
 // The app runner: holds the one window and the one application, opens the window,
 // starts the application and its main loop, ends the process, and forwards the
-// rest of the program's window requests to the held window. The game talks to the
-// window only through these functions; with no window held they do nothing and
-// the queries answer 0.
+// rest of the program's window requests to the held window. The game reaches
+// them only through its platform calls (windowcalls.h); with no window held they
+// do nothing and the queries answer 0.
 #include <memory>
 #include <string>
 

@@ -3,11 +3,15 @@
 
 #include "app/apprunner.h"
 #include "app/ofAppGlutWindow.h"
+#include "app/windowcalls.h"
 #include "app/zarvivort.h"
+#include "audio/openalsoundplayer.h"
 
 int main() {
     auto window = std::make_shared<ofAppGlutWindow>();
     prepareWindow(window, designWidth, designHeight, ofAppBaseWindow::windowMode);
-    launchApp(std::make_shared<zarvivort>());
+    // The OpenAL device opens with the first sound loaded, at start-up.
+    launchApp(std::make_shared<zarvivort>(windowPlatformCalls(),
+                                          makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>())));
     return 0;
 }

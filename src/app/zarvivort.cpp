@@ -1,11 +1,21 @@
 #include "app/zarvivort.h"
 
-#include "app/apprunner.h"
+#include <algorithm>
+#include <utility>
+
+#include "app/windowmode.h"
+#include "game/cameraeffects.h"
 #include "game/gameupdate.h"
+#include "render/colourschemes.h"
+#include "render/projection.h"
+#include "save/savefiles.h"
+#include "screens/prompttexts.h"
 #include "screens/screenflow.h"
 #include "toolkit/ofLog.h"
+#include "toolkit/ofUtils.h"
 
 namespace {
+constexpr int titleVoiceDelaySteps = 45;
 constexpr int controlCodeOffset = 'a' - 1;  // Ctrl+a arrives as 1
 
 bool validKey(int key) { return key >= 0 && key < inputdata::keyCodeCount; }
@@ -18,6 +28,55 @@ bool isLetterControlCode(int key) {
 }
 }  // namespace
 
+zarvivort::zarvivort(platformcalls calls, ofSoundPlayerFactory sounds) : platform(std::move(calls)) {
+    sound.playerFactory = std::move(sounds);
+}
+
+void zarvivort::startApp() {
+    platform.ignoreKeyRepeat();
+    ofDisableDataPath();
+    platform.setBackground(0, 0, 0, 255);
+    platform.retitleWindow("Zarvi Vortane");
+    const screensize screen = platform.screenSize();
+    platform.moveWindowTo(screen.width / 2 - designWidth / 2, screen.height / 2 - designHeight / 2);
+    ofSetEscapeQuitsApp(false);
+
+    runVsyncGuard(game, platform.applySwapInterval, [this] { saveSettings(game); });
+
+    buildTrigTables(trigtables);
+    sound.loadSounds();
+    sound.playMusic(musictrack::menus);
+    if (game.soundEnabled == 0) sound.setMasterVolume(0.0f);
+
+    resetMenuView(game);
+    game.pointerLayout = pointerlayout::menus;
+    game.titleVoiceArmed = 1;
+    game.titleVoiceDelay = titleVoiceDelaySteps;
+    prepareGame();
+}
+
+void zarvivort::prepareGame() {
+    ofLog(OF_LOG_NOTICE, "prepareGame()");
+    platforminfo.designWidth = designWidth;
+    platforminfo.designHeight = designHeight;
+    setPromptTexts(platforminfo, 0, 0);
+    graphics.initGraphics(platforminfo);
+    game.pointerSplitX = graphics.centreX;
+    setColourScheme(graphics.colours, menuScheme, true);
+    platforminfo.designWidth = graphics.layoutWidth;
+    platforminfo.designHeight = graphics.layoutHeight;
+    game.screenHeightCopy = graphics.layoutHeight;
+    const screensize screen = platform.screenSize();
+    graphics.computeLetterbox(platforminfo, screen.width, screen.height);
+    std::copy(platforminfo.promptTexts.begin(), platforminfo.promptTexts.end(), game.promptTexts.begin());
+    game.inputKind = platforminfo.inputKind;
+    game.deviceProfile = platforminfo.deviceProfile;
+    setCameraConstants(game);
+    changeWindowMode(graphics, game, platform, false);
+    if (game.fullscreen) platform.flipFullscreen();
+    graphics.textCacheDirty = 1;
+}
+
 void zarvivort::stepApp() {
     updateControls(*this);
     updateGame(*this);
@@ -26,12 +85,17 @@ void zarvivort::stepApp() {
     if (inputstate.pointerReleased) inputstate.pointerTapped = 0;
 }
 
+void zarvivort::paintApp() {
+    elapsedMs = static_cast<int32_t>(platform.elapsedMillis());
+    platform.drawPass(*this);
+}
+
 void zarvivort::quitApp() {}
 
 void zarvivort::windowResized(int width, int height) {
     ofLog(OF_LOG_NOTICE, ofVAString("windowResized(%d, %d)", width, height));
     // A windowed game always goes back to the design size.
-    if (!game.fullscreen) windowResizeTo(designWidth, designHeight);
+    if (!game.fullscreen) platform.resizeWindowTo(designWidth, designHeight);
 }
 
 void zarvivort::keyDown(int key) {

@@ -1,12 +1,15 @@
 #pragma once
 // The application object: receives every callback of the window and owns every
 // other object of the game, built in member order and destroyed in reverse.
+// The game, the simulator and the tests all build it and start it the same way;
+// they differ only in the platform calls and the sound players they hand in.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/appstate.h"
+#include "app/platformcalls.h"
 #include "audio/soundclass.h"
 #include "game/gameclass.h"
 #include "render/graphicsclass.h"
@@ -15,9 +18,14 @@
 
 class zarvivort : public ofBaseApp {
 public:
-    zarvivort() = default;
+    // `calls` reach the window (none by default: headless); `sounds` makes the
+    // sound players (none by default: every sound silent).
+    explicit zarvivort(platformcalls calls = {}, ofSoundPlayerFactory sounds = {});
     ~zarvivort() override = default;
 
+    // The whole start-up, once, before the first step: the window's set-up
+    // through the platform calls, then tables, sounds, the menu view and
+    // prepareGame, in one order for the game, the simulator and the tests.
     void startApp() override;
     void stepApp() override;
     void paintApp() override;
@@ -32,7 +40,7 @@ public:
     void spareNoticeA(const std::vector<std::string>& droppedPaths, int x, int y) override;
     void spareNoticeB(const std::string& message) override;
 
-    // The rest of start-up, after the platform set-up of startApp.
+    // The end of start-up: prompt texts, layout, colours, letterbox and fonts.
     void prepareGame();
 
     gameclass game;
@@ -41,7 +49,8 @@ public:
     trigtabledata trigtables;
     platformdata platforminfo;
     inputdata inputstate;
-    int32_t elapsedMs = 0;  // toolkit milliseconds at the latest display
+    int32_t elapsedMs = 0;  // platform clock at the latest display
+    platformcalls platform;
 };
 
 // The vertical-sync start-up guard on the game object's settings: a first start

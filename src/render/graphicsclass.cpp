@@ -92,13 +92,9 @@ void graphicsclass::initLayoutMetrics(int deviceProfile) {
     resultVoiceDone = 1;
 }
 
-void graphicsclass::computeLetterbox(int designWidth, int designHeight, bool useGiven, int width, int height) {
-    if (useGiven) {
-        screenWidth = width;
-        screenHeight = height;
-    } else {
-        queryScreenSize(screenWidth, screenHeight);
-    }
+void graphicsclass::computeLetterbox(int designWidth, int designHeight, int width, int height) {
+    screenWidth = width;
+    screenHeight = height;
     if (designWidth <= 0 || designHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) {
         ofLog(OF_LOG_WARNING, ofVAString("computeLetterbox: no usable size (design %dx%d, screen %dx%d); "
                                          "drawing unscaled",
@@ -163,6 +159,6 @@ void graphicsclass::initGraphics(const platformdata& platform) {
     loadFont(*this);
 }
 
-void graphicsclass::computeLetterbox(const platformdata& platform, bool useGiven, int width, int height) {
-    computeLetterbox(platform.designWidth, platform.designHeight, useGiven, width, height);
+void graphicsclass::computeLetterbox(const platformdata& platform, int width, int height) {
+    computeLetterbox(platform.designWidth, platform.designHeight, width, height);
 }

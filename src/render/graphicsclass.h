@@ -60,10 +60,9 @@ public:
     void initGraphics(const platformdata& platform);
     void initLayoutMetrics(int deviceProfile);
 
-    // Letterbox of the design area on the whole screen. With useGiven the given size
-    // is the screen; otherwise the screen size is asked of the window system (GL side).
-    void computeLetterbox(const platformdata& platform, bool useGiven, int width, int height);
-    void computeLetterbox(int designWidth, int designHeight, bool useGiven, int width, int height);
+    // Letterbox of the design area on a whole screen of the given size.
+    void computeLetterbox(const platformdata& platform, int width, int height);
+    void computeLetterbox(int designWidth, int designHeight, int width, int height);
 
     // Appends (x, y, 0, r, g, b) to projectedPoints; false when the table is full.
     bool appendProjectedPoint(int x, int y, int /*unused*/, int red, int green, int blue) {
@@ -141,6 +140,3 @@ public:
     std::uint8_t labelRefreshDone = 0;  // label 3 was re-captured since it last changed
     std::uint8_t labelTextureHud = 0;   // draw the HUD from the textures; nothing sets it
 };
-
-// Screen size in pixels as the window system reports it (GL side).
-void queryScreenSize(int& width, int& height);

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "app/apprunner.h"
-#include "game/gameclass.h"
 #include "render/graphicsclass.h"
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"
@@ -50,24 +48,6 @@ void loadFontFrom(graphicsclass& graphics, const std::string& path) {
     ofLog(OF_LOG_NOTICE, "loadFont - done");
     for (ofTrueTypeFont& font : graphics.fonts) font.setSpaceSize(spaceSize);
     for (ofTrueTypeFont& font : graphics.fonts) font.setLetterSpacing(letterSpacing);
-}
-
-void changeWindowMode(graphicsclass& graphics, gameclass& game, bool toggle) {
-    graphics.textCacheDirty = 1;
-    clearLabelTextures(graphics);
-    if (toggle) windowFlipFullscreen();
-    // The scale is the one computed at start-up, valid before the window has
-    // actually changed mode.
-    if (game.fullscreen)
-        graphics.fontSizes = fullscreenFontSizes(graphics.letterboxScaleY);
-    else
-        graphics.fontSizes = windowedFontSizes();
-    loadFont(graphics);
-    graphics.scaledMode = game.fullscreen ? 1 : 0;
-    if (game.fullscreen)
-        windowConcealPointer();
-    else
-        windowRevealPointer();
 }
 
 int measuringFont(int font) { return font >= 1 && font <= 4 ? font : 0; }

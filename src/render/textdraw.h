@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-class gameclass;
 class graphicsclass;
 
 // Path of the game's font, relative to the working directory.
@@ -21,11 +20,6 @@ std::array<int, 5> fullscreenFontSizes(double scaleY);
 void loadFont(graphicsclass& graphics);
 // The same from any font file (tests use a system font when the game's is missing).
 void loadFontFrom(graphicsclass& graphics, const std::string& path);
-
-// Applies game.fullscreen to the font sizes, the text scaling and the cursor;
-// with toggle also flips the window. The label textures are released and marked
-// for rebuilding at the next display.
-void changeWindowMode(graphicsclass& graphics, gameclass& game, bool toggle);
 
 // Releases the label, second and digit textures (GL side).
 void clearLabelTextures(graphicsclass& graphics);

@@ -4,15 +4,14 @@
 #include <array>
 #include <cstddef>
 
-#include "app/apprunner.h"
 #include "app/inputmapping.h"
+#include "app/windowmode.h"
 #include "app/zarvivort.h"
 #include "game/collision.h"
 #include "game/gameupdate.h"
 #include "game/resets.h"
 #include "game/tutorial.h"
 #include "render/colourschemes.h"
-#include "render/textdraw.h"
 #include "save/records.h"
 #include "save/savefiles.h"
 #include "screens/runcontrol.h"
@@ -235,7 +234,7 @@ void titleInput(zarvivort& app) {
     }
     if (game.menuScreen == menuscreen::title && game.levelState == levelstate::menus && pressed(game, buttonBack) &&
         unlatched(game))
-        quitProgram(0);
+        app.platform.quitProgram(0);
 }
 
 void creditsInput(zarvivort& app) {
@@ -287,7 +286,7 @@ void optionsAction(zarvivort& app) {
     switch (game.menuCursor) {
         case optionFullscreen:
             game.fullscreen = game.fullscreen ? 0 : 1;
-            changeWindowMode(app.graphics, game, true);
+            changeWindowMode(app.graphics, game, app.platform, true);
             break;
         case optionSound:
             if (game.soundEnabled) {
@@ -302,10 +301,10 @@ void optionsAction(zarvivort& app) {
         case optionVsync:
             if (game.vsyncSetting == 1) {
                 game.vsyncSetting = 0;
-                applySwapInterval(false);
+                app.platform.applySwapInterval(false);
             } else {
                 game.vsyncSetting = 1;
-                applySwapInterval(true);
+                app.platform.applySwapInterval(true);
             }
             app.sound.playSound(effect::menuSelect);
             break;

@@ -1,5 +1,6 @@
-// The application object's key and mouse slots, its step and the vertical-sync
-// start-up guard, without a window.
+// The application object's key and mouse slots, its step, its display, its
+// start-up as the window sees it and the vertical-sync start-up guard, without a
+// window.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -154,4 +155,78 @@ TEST_F(appfixture, VsyncGuardSavesTwoBeforeSwitchingSyncOn) {
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(game.vcrashGuard, 2);
+}
+
+// What start-up asks of the window, in order: key repeat, background, title,
+// centring on the screen, the vertical-sync guard, the letterbox on the screen,
+// the fonts' labels and pointer, and last the switch to fullscreen that the
+// settings ask for.
+TEST_F(appfixture, StartUpAsksTheWindowInOrder) {
+    std::vector<std::string> calls;
+    platformcalls& window = app->platform;
+    window.ignoreKeyRepeat = [&] { calls.push_back("key repeat off"); };
+    window.setBackground = [&](int r, int g, int b, int a) {
+        calls.push_back("background " + std::to_string(r) + " " + std::to_string(g) + " " + std::to_string(b) +
+                        " " + std::to_string(a));
+    };
+    window.retitleWindow = [&](const std::string& title) { calls.push_back("title " + title); };
+    window.screenSize = [&] {
+        calls.push_back("screen size");
+        return screensize{1920, 1080};
+    };
+    window.moveWindowTo = [&](int x, int y) {
+        calls.push_back("move to " + std::to_string(x) + " " + std::to_string(y));
+    };
+    window.applySwapInterval = [&](bool on) { calls.push_back(on ? "sync on" : "sync off"); };
+    window.clearLabelTextures = [&](graphicsclass&) { calls.push_back("labels"); };
+    window.concealPointer = [&] { calls.push_back("conceal pointer"); };
+    window.revealPointer = [&] { calls.push_back("reveal pointer"); };
+    window.flipFullscreen = [&] { calls.push_back("flip"); };
+    app->game.fullscreen = 1;
+    app->game.vsyncSetting = 0;
+    ASSERT_EQ(app->game.vcrashGuard, 1);  // a first start
+
+    app->startApp();
+    EXPECT_EQ(calls, (std::vector<std::string>{"key repeat off", "background 0 0 0 255", "title Zarvi Vortane",
+                                               "screen size", "move to 576 300", "sync on", "sync off",
+                                               "screen size", "labels", "conceal pointer", "flip"}));
+    // Fonts for fullscreen on that screen: 1080 / 480 = 2.25.
+    EXPECT_EQ(app->graphics.screenWidth, 1920);
+    EXPECT_EQ(app->graphics.scaledMode, 1);
+    EXPECT_EQ(app->graphics.fontSizes[4], 131);
+    EXPECT_EQ(app->graphics.textCacheDirty, 1);
+}
+
+// Without a window the screen is the design area itself: nothing is scaled.
+TEST_F(appfixture, StartUpWithoutAWindow) {
+    app->startApp();
+    EXPECT_EQ(app->graphics.screenWidth, 768);
+    EXPECT_EQ(app->graphics.screenHeight, 480);
+    EXPECT_EQ(app->graphics.letterboxScaleX, 1.0);
+    EXPECT_EQ(app->graphics.letterboxOffsetX, 0.0);
+    EXPECT_EQ(app->graphics.letterboxOffsetY, 0.0);
+    EXPECT_EQ(app->platforminfo.designWidth, 768);
+    EXPECT_EQ(app->game.titleVoiceDelay, 45);
+    EXPECT_DOUBLE_EQ(app->trigtables.cosines[0], 1.0);
+}
+
+// A display stores the platform's clock, then draws through the platform.
+TEST_F(appfixture, DisplayReadsThePlatformClock) {
+    app->platform.elapsedMillis = [] { return uint64_t{4321}; };
+    std::vector<int32_t> clockAtDraw;
+    app->platform.drawPass = [&](zarvivort& shown) { clockAtDraw.push_back(shown.elapsedMs); };
+    app->paintApp();
+    EXPECT_EQ(clockAtDraw, std::vector<int32_t>{4321});
+}
+
+// Only a windowed game snaps the window back to the design size.
+TEST_F(appfixture, ResizeSnapsBackOnlyInAWindow) {
+    std::vector<std::string> resizes;
+    app->platform.resizeWindowTo = [&](int width, int height) {
+        resizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+    };
+    app->windowResized(500, 300);
+    app->game.fullscreen = 1;
+    app->windowResized(1920, 1080);
+    EXPECT_EQ(resizes, std::vector<std::string>{"768x480"});
 }

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "app/apprunner.h"
+#include "app/windowcalls.h"
 #include "app/windowtestkit.h"
 #include "app/zarvivort.h"
+#include "audio/openalsoundplayer.h"
 #include "save/savetestsupport.h"
 #include "toolkit/ofBaseApp.h"
 #include "toolkit/ofGraphics.h"
@@ -26,7 +28,8 @@ struct appwindowfixture : ::testing::Test {
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests need an X display (run under xvfb-run)";
         setenv("ALSOFT_DRIVERS", "null", 1);
-        app = std::make_unique<zarvivort>();
+        app = std::make_unique<zarvivort>(windowPlatformCalls(),
+                                          makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>()));
         window.attachApp(app.get());
     }
     void TearDown() override {

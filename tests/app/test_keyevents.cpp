@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/inputmapping.h"
+#include "app/windowcalls.h"
 #include "app/windowtestkit.h"
 #include "app/zarvivort.h"
 #include "save/savetestsupport.h"
@@ -27,6 +28,7 @@
 namespace {
 // The application as the window sees it, remembering every key code delivered.
 struct recordingapp : zarvivort {
+    recordingapp() : zarvivort(windowPlatformCalls()) {}
     std::vector<std::pair<bool, int>> events;  // (pressed, code)
     std::vector<int> heldAtStep;               // keys held as each step began, Shift, Ctrl and Alt left out
     void stepApp() override {

@@ -1,7 +1,8 @@
 #pragma once
-// Shared set-up of the game-step tests: an application object on a temporary
-// data folder, with no leaderboard traffic, and sound players that only record
-// which effects and tracks were started.
+// Shared set-up of the game-step tests: an application object started as the
+// game starts it, without a window, on a temporary data folder, with no
+// leaderboard traffic, and sound players that only record which effects and
+// tracks were started.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -15,7 +16,6 @@
 
 #include "app/zarvivort.h"
 #include "game/scripteddraws.h"
-#include "render/trigtables.h"
 
 namespace zvtest {
 
@@ -59,15 +59,13 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
-        app = std::make_unique<zarvivort>();
-        app->game.scoreClient.stop();  // requests stay queued: countable, never sent
         sounds = std::make_shared<std::vector<std::string>>();
         auto log = sounds;
-        app->sound.playerFactory = [log](const std::shared_ptr<ofMasterVolume>&) {
+        app = std::make_unique<zarvivort>(platformcalls{}, [log](const std::shared_ptr<ofMasterVolume>&) {
             return std::make_shared<recordingplayer>(log);
-        };
-        app->sound.loadSounds();
-        buildTrigTables(app->trigtables);
+        });
+        app->game.scoreClient.stop();  // requests stay queued: countable, never sent
+        app->startApp();
         game().tutorialFlag = 1;
     }
     void TearDown() override {
@@ -89,6 +87,7 @@ protected:
         g.nextPatternDelay = 1000;
         g.playerAngle = 30;
         g.previousPlayerAngle = 30;
+        app->graphics.clearResultVoiceDone();  // as every run start does
         sounds->clear();
     }
 

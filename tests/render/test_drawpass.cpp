@@ -25,7 +25,7 @@ const barcase barTable[] = {
 TEST(LetterboxBars, ByScreenAndMode) {
     scenefixture scene;
     for (const barcase& c : barTable) {
-        scene.graphics.computeLetterbox(768, 480, true, c.width, c.height);
+        scene.graphics.computeLetterbox(768, 480, c.width, c.height);
         scene.game.fullscreen = c.fullscreen ? 1 : 0;
         std::array<letterboxbar, 2> bars{};
         ASSERT_EQ(letterboxBars(scene.game, scene.graphics, bars), c.bars) << c.width << "x" << c.height;

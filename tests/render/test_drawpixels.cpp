@@ -116,7 +116,7 @@ TEST_F(DrawPixels, TexturingAndBlendingLeftOnDoNotTintTheScene) {
 }
 
 TEST_F(DrawPixels, WindowedDisplayDrawsNoBars) {
-    graphics.computeLetterbox(768, 480, true, 1024, 768);  // offsets describe the whole screen
+    graphics.computeLetterbox(768, 480, 1024, 768);  // offsets describe the whole screen
     game.fullscreen = 0;
     draw();
     EXPECT_EQ(testwindow::pixel(700, 10), asPixel(scene.shown(0)));

@@ -22,7 +22,8 @@ TEST(FullscreenPixels, LetterboxBarsAreBlackAndTheSceneLiesBetween) {
     testwindow::setUpScreen(1024, 768);
 
     scenefixture scene;
-    scene.graphics.computeLetterbox(768, 480, false, 0, 0);  // the screen's own size
+    // The screen's own size, as the window reports it to the game.
+    scene.graphics.computeLetterbox(768, 480, glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
     ASSERT_EQ(scene.graphics.screenWidth, 1024);
     ASSERT_NEAR(scene.graphics.letterboxOffsetY, 64.0, 1e-4);
     scene.game.fullscreen = 1;

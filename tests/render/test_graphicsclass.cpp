@@ -34,7 +34,7 @@ TEST_P(LetterboxTable, ScaleAndOffsetsForTheScreen) {
     const letterboxcase& c = GetParam();
     auto graphics = std::make_unique<graphicsclass>();
     graphics->initLayoutMetrics(0);
-    graphics->computeLetterbox(graphics->layoutWidth, graphics->layoutHeight, true, c.width, c.height);
+    graphics->computeLetterbox(graphics->layoutWidth, graphics->layoutHeight, c.width, c.height);
     EXPECT_EQ(graphics->screenWidth, c.width);
     EXPECT_EQ(graphics->screenHeight, c.height);
     EXPECT_DOUBLE_EQ(graphics->letterboxScaleX, c.scale);
@@ -50,23 +50,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, LetterboxTable, ::testing::ValuesIn(letterboxT
 
 TEST(Letterbox, PublishedFiguresAreKeptUnrounded) {
     auto graphics = std::make_unique<graphicsclass>();
-    graphics->computeLetterbox(768, 480, true, 1366, 768);
+    graphics->computeLetterbox(768, 480, 1366, 768);
     EXPECT_DOUBLE_EQ(graphics->letterboxScaleX, 1.600000023841858);
     EXPECT_NEAR(graphics->letterboxOffsetX, 68.59999, 1e-5);
     EXPECT_NE(graphics->letterboxOffsetX, 68.6);
-    graphics->computeLetterbox(768, 480, true, 1024, 768);
+    graphics->computeLetterbox(768, 480, 1024, 768);
     EXPECT_NEAR(graphics->letterboxScaleX, 1.3333334, 1e-7);
     EXPECT_NEAR(graphics->letterboxOffsetY, 63.99999, 1e-5);
-    graphics->computeLetterbox(768, 480, true, 1280, 1024);
+    graphics->computeLetterbox(768, 480, 1280, 1024);
     EXPECT_NEAR(graphics->letterboxOffsetY, 112.00001, 1e-5);
 }
 
 TEST(Letterbox, UnusableSizesDrawUnscaled) {
     auto graphics = std::make_unique<graphicsclass>();
-    graphics->computeLetterbox(0, 0, true, 1920, 1080);  // a profile that sets no design size
+    graphics->computeLetterbox(0, 0, 1920, 1080);  // a profile that sets no design size
     EXPECT_DOUBLE_EQ(graphics->letterboxScaleX, 1.0);
     EXPECT_DOUBLE_EQ(graphics->letterboxOffsetX, 0.0);
-    graphics->computeLetterbox(768, 480, true, 1920, 0);
+    graphics->computeLetterbox(768, 480, 1920, 0);
     EXPECT_DOUBLE_EQ(graphics->letterboxScaleY, 1.0);
     EXPECT_DOUBLE_EQ(graphics->letterboxOffsetY, 0.0);
 }

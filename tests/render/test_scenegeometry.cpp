@@ -256,7 +256,7 @@ TEST_F(SceneGeometry, DisplayPulsesTheScreensWithThePulseCounter) {
 }
 
 TEST_F(SceneGeometry, FullscreenTrianglesAreLetterboxed) {
-    graphics.computeLetterbox(768, 480, true, 1024, 768);
+    graphics.computeLetterbox(768, 480, 1024, 768);
     game.fullscreen = 1;
     display();
     const std::array<int, 2> p = projected(1);
@@ -292,7 +292,7 @@ TEST_F(QuadsAndRankIcon, FillQuadIntTakesCornersInItsOwnOrder) {
 }
 
 TEST_F(QuadsAndRankIcon, FullscreenQuadsAreScaledInDoublePrecision) {
-    graphics.computeLetterbox(768, 480, true, 1920, 1080);
+    graphics.computeLetterbox(768, 480, 1920, 1080);
     game.fullscreen = 1;
     graphics.batchRenderer.clearLayers();
     fillQuad(game, graphics, 4, 0, 0, 768, 0, 768, 480, 0, 480);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/platformcalls.h"
+#include "app/windowmode.h"
 #include "game/gameclass.h"
 #include "render/fonttestsupport.h"
 #include "render/glwindowsupport.h"
@@ -69,21 +71,37 @@ TEST(FontSizes, ToggledTwiceComesBackToTheWindowSizes) {
     textfixture text;
     text.graphics.letterboxScaleY = text.graphics.letterboxScaleX = 2.25;
 
+    // What the switch asks of the window, in order.
+    std::vector<std::string> calls;
+    platformcalls platform;
+    platform.clearLabelTextures = [&](graphicsclass&) { calls.push_back("labels"); };
+    platform.flipFullscreen = [&] { calls.push_back("flip"); };
+    platform.concealPointer = [&] { calls.push_back("conceal"); };
+    platform.revealPointer = [&] { calls.push_back("reveal"); };
+
     game->fullscreen = 1;
     text.graphics.textCacheDirty = 0;
-    changeWindowMode(text.graphics, *game, true);  // no window held: the flip does nothing
+    changeWindowMode(text.graphics, *game, platform, true);
     EXPECT_EQ(text.graphics.fontSizes, (std::array<int, 5>{29, 58, 87, 116, 131}));
     EXPECT_EQ(text.graphics.fonts[4].getSize(), 131);
     EXPECT_EQ(text.graphics.scaledMode, 1);
     EXPECT_EQ(text.graphics.textCacheDirty, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"labels", "flip", "conceal"}));
 
+    calls.clear();
     game->fullscreen = 0;
     text.graphics.textCacheDirty = 0;
-    changeWindowMode(text.graphics, *game, true);
+    changeWindowMode(text.graphics, *game, platform, true);
     EXPECT_EQ(text.graphics.fontSizes, windowedFontSizes());
     EXPECT_EQ(text.graphics.fonts[0].getSize(), 12);
     EXPECT_EQ(text.graphics.scaledMode, 0);
     EXPECT_EQ(text.graphics.textCacheDirty, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"labels", "flip", "reveal"}));
+
+    // At start-up the mode is applied without flipping the window.
+    calls.clear();
+    changeWindowMode(text.graphics, *game, platform, false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"labels", "reveal"}));
 }
 
 TEST_F(TextPlacement, WidthsIgnoreOuterSpacesAndFontNumbersFallBack) {

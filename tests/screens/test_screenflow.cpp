@@ -13,14 +13,9 @@
 #include "app/appstate.h"
 #include "app/zarvivort.h"
 #include "audio/openalsoundplayer.h"
-#include "game/cameraeffects.h"
 #include "render/colourschemes.h"
-#include "render/projection.h"
-#include "render/textdraw.h"
-#include "render/trigtables.h"
 #include "save/records.h"
 #include "save/savetestsupport.h"
-#include "screens/prompttexts.h"
 #include "screens/screenflow.h"
 #include "toolkit/ofUtils.h"
 
@@ -36,36 +31,22 @@ constexpr int keyUp = 357;
 constexpr int keyRight = 358;
 constexpr int keyDown = 359;
 
-// The game as startApp and prepareGame leave it, without a window: no leaderboard
-// traffic, silent sounds unless asked for (then OpenAL Soft without output).
+// The game as its start-up leaves it, without a window: no leaderboard traffic,
+// silent sounds unless asked for (then OpenAL Soft without output).
 class ScreenFlow : public ::testing::Test {
 protected:
     void SetUp() override { start(false); }
 
     void start(bool withSound) {
-        ofDisableDataPath();
         ofSeedRandom(11);
-        app = std::make_unique<zarvivort>();
-        gameclass& g = app->game;
-        g.scoreClient.stop();
-        buildTrigTables(app->trigtables);
+        ofSoundPlayerFactory sounds;
         if (withSound) {
             ::setenv("ALSOFT_DRIVERS", "null", 1);
-            app->sound.playerFactory = makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
+            sounds = makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
         }
-        app->sound.loadSounds();
-        app->sound.playMusic(0);
-        resetMenuView(g);
-        g.pointerLayout = 2;
-        app->platforminfo.designWidth = 768;
-        app->platforminfo.designHeight = 480;
-        setPromptTexts(app->platforminfo, 0, 0);
-        app->graphics.initGraphics(app->platforminfo);
-        setColourScheme(app->graphics.colours, 100, true);
-        app->graphics.computeLetterbox(app->platforminfo, true, 768, 480);
-        g.promptTexts = app->platforminfo.promptTexts;
-        setCameraConstants(g);
-        changeWindowMode(app->graphics, g, false);
+        app = std::make_unique<zarvivort>(platformcalls{}, sounds);
+        app->game.scoreClient.stop();
+        app->startApp();
     }
 
     gameclass& game() { return app->game; }
@@ -353,6 +334,9 @@ TEST_F(ScreenFlow, CursorsWrapAndRepeatWhileHeld) {
 }
 
 TEST_F(ScreenFlow, OptionsChangeAndSaveTheSettings) {
+    std::vector<std::string> window;  // what the options asked of the window
+    app->platform.applySwapInterval = [&](bool on) { window.push_back(on ? "sync on" : "sync off"); };
+    app->platform.flipFullscreen = [&] { window.push_back("flip"); };
     onMenu(menuscreen::options, 1);
     down(keySpace);
     step();
@@ -385,7 +369,7 @@ TEST_F(ScreenFlow, OptionsChangeAndSaveTheSettings) {
     EXPECT_EQ(game().unlockedHyper[2], 0);
 
     // Fullscreen: the text sizes follow the screen's letterbox scale.
-    app->graphics.computeLetterbox(app->platforminfo, true, 1920, 1080);
+    app->graphics.computeLetterbox(app->platforminfo, 1920, 1080);
     game().menuCursor = 0;
     tap(keySpace);
     EXPECT_EQ(game().fullscreen, 1);
@@ -396,6 +380,7 @@ TEST_F(ScreenFlow, OptionsChangeAndSaveTheSettings) {
     tap(keySpace);
     EXPECT_EQ(game().fullscreen, 0);
     EXPECT_EQ(app->graphics.fontSizes[4], 58);
+    EXPECT_EQ(window, (std::vector<std::string>{"sync off", "sync on", "flip", "flip"}));
 }
 
 TEST_F(ScreenFlow, AKeyHeldFromTheOptionsNeverConfirmsTheNextScreen) {
@@ -448,9 +433,13 @@ TEST_F(ScreenFlow, DeleteWarningBackKeepsTheRecords) {
 }
 
 TEST_F(ScreenFlow, TitleBackQuitsWithStatusZero) {
+    // The window's quit ends the process (the game's own test covers that end).
+    std::vector<int> quits;
+    app->platform.quitProgram = [&](int status) { quits.push_back(status); };
     onMenu(menuscreen::title, 1);
     down(keyEscape);
-    EXPECT_EXIT(step(), ::testing::ExitedWithCode(0), "");
+    step();
+    EXPECT_EQ(quits, std::vector<int>{0});
 }
 
 TEST_F(ScreenFlow, RingTurnsInTenSteps) {

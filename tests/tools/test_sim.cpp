@@ -115,3 +115,19 @@ TEST(Simulator, RejectsBadArguments) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
 }
+
+// The simulator is the game logic alone: it loads no window system, GL or sound
+// library, so the game logic cannot come to need one unnoticed.
+TEST(Simulator, LoadsNoWindowGlOrSoundLibrary) {
+    const std::string command = "ldd " + std::string(ZV_BINARY_DIR) + "/zarvivortane-sim";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    ASSERT_EQ(pclose(pipe), 0) << command;
+    ASSERT_NE(output.find("libc.so"), std::string::npos) << output;
+    for (const char* library : {"libGL.so", "libGLX.so", "libOpenGL.so", "libGLU.so", "libGLEW.so", "libglut.so",
+                                "libopenal.so", "libX11.so"})
+        EXPECT_EQ(output.find(library), std::string::npos) << library << " in\n" << output;
+}

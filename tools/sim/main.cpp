@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "sim/simulation.h"
+#include "toolkit/ofUtils.h"
 
 namespace {
 

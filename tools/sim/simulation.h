@@ -1,7 +1,8 @@
 #pragma once
-// The game without a window: the same step as the application's stepApp, fed
-// with scripted keys, followed by what a display changes in the game state, on a
-// virtual clock of 16 ms per step. Header-only so the step benchmark can share it.
+// The game without a window: the application's own start-up and step, fed with
+// scripted keys, each step followed by a display that only changes what a display
+// changes in the game state, on a virtual clock of 16 ms per step. Header-only so
+// the step benchmark can share it.
 //
 // The application object must be constructed after the data folder has been
 // pointed somewhere harmless (XDG_DATA_HOME); see main.cpp.
@@ -10,54 +11,17 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "app/zarvivort.h"
-#include "game/cameraeffects.h"
 #include "game/collision.h"
 #include "game/displaystate.h"
 #include "render/colourschemes.h"
-#include "render/projection.h"
-#include "render/trigtables.h"
-#include "save/records.h"
 #include "screens/screenflow.h"
-#include "toolkit/ofUtils.h"
 
 namespace zvsim {
 
-constexpr int titleVoiceDelaySteps = 45;
-
 enum class botkind { dodge, idle };
-
-// The start-up work of startApp and prepareGame that does not need a window:
-// tables, silent sounds, the menu view, layout, colours and camera constants.
-inline void headlessStart(zarvivort& app) {
-    gameclass& game = app.game;
-    // No leaderboard traffic: requests stay queued and are never sent.
-    game.scoreClient.stop();
-    ofDisableDataPath();
-    buildTrigTables(app.trigtables);
-    app.sound.loadSounds();  // no player factory: every player is silent
-    app.sound.playMusic(musictrack::menus);
-    if (game.soundEnabled == 0) app.sound.setMasterVolume(0.0f);
-    resetMenuView(game);
-    game.pointerLayout = pointerlayout::menus;
-    game.titleVoiceArmed = 1;
-    game.titleVoiceDelay = titleVoiceDelaySteps;
-
-    app.platforminfo.designWidth = designWidth;
-    app.platforminfo.designHeight = designHeight;
-    app.graphics.initGraphics(app.platforminfo);
-    game.pointerSplitX = app.graphics.centreX;
-    setColourScheme(app.graphics.colours, menuScheme, true);
-    app.platforminfo.designWidth = app.graphics.layoutWidth;
-    app.platforminfo.designHeight = app.graphics.layoutHeight;
-    game.screenHeightCopy = app.graphics.layoutHeight;
-    app.graphics.computeLetterbox(app.platforminfo, true, designWidth, designHeight);
-    game.inputKind = app.platforminfo.inputKind;
-    game.deviceProfile = app.platforminfo.deviceProfile;
-    setCameraConstants(game);
-    app.graphics.textCacheDirty = 1;
-}
 
 // Steers toward the side whose nearest wall is farthest away, among the sides
 // it can reach without crossing a wall on the way or turning into a thick one.
@@ -154,12 +118,21 @@ struct simresult {
 // Runs the real step with scripted keys. One object per application object.
 class simulation {
 public:
+    // Replaces the application's clock and display with the virtual ones; every
+    // other platform call stays a headless one that does nothing.
     simulation(zarvivort& application, int levelChosen, bool hyperChosen, botkind botChosen)
-        : app(application), level(std::clamp(levelChosen, 0, 2)), hyper(hyperChosen), bot(botChosen) {}
+        : app(application), level(std::clamp(levelChosen, 0, 2)), hyper(hyperChosen), bot(botChosen) {
+        app.platform.elapsedMillis = [clock = clockSteps] { return static_cast<uint64_t>(*clock * stepMs); };
+        app.platform.drawPass = [](zarvivort& shown) {
+            applyDisplayState(shown.game, shown.graphics, shown.trigtables);
+        };
+    }
 
     // Start-up, as if the player had finished the tutorial and picked the level on the ring.
     void start() {
-        headlessStart(app);
+        // No leaderboard traffic: requests stay queued and are never sent.
+        app.game.scoreClient.stop();
+        app.startApp();
         app.game.tutorialFlag = 1;
     }
 
@@ -185,9 +158,8 @@ public:
         }
 
         app.stepApp();
-        ++clockSteps;
-        app.elapsedMs = static_cast<int32_t>(clockSteps * stepMs);
-        applyDisplayState(game, app.graphics, app.trigtables);
+        ++*clockSteps;
+        app.paintApp();
 
         ++result.steps;
         if (!aliveBefore && runLive(game)) ++result.runs;
@@ -236,7 +208,8 @@ private:
     bool hyper;
     botkind bot;
     dodgebot dodger;
-    long clockSteps = 0;
+    // Shared with the clock the application reads, which may outlive this object.
+    std::shared_ptr<long> clockSteps = std::make_shared<long>(0);
     simresult result;
 };
 

@@ -1,0 +1,28 @@
+#include "app/windowcalls.h"
+
+#include <GL/freeglut.h>
+
+#include "app/apprunner.h"
+#include "render/drawpass.h"
+#include "render/textdraw.h"
+#include "toolkit/ofGraphics.h"
+
+platformcalls windowPlatformCalls() {
+    platformcalls calls;
+    // Per window, never for the whole X server.
+    calls.ignoreKeyRepeat = [] { glutIgnoreKeyRepeat(1); };
+    calls.setBackground = [](int r, int g, int b, int a) { ofBackground(r, g, b, a); };
+    calls.retitleWindow = &windowRetitle;
+    calls.moveWindowTo = &windowMoveTo;
+    calls.resizeWindowTo = &windowResizeTo;
+    calls.screenSize = [] { return screensize{displayWidth(), displayHeight()}; };
+    calls.flipFullscreen = &windowFlipFullscreen;
+    calls.concealPointer = &windowConcealPointer;
+    calls.revealPointer = &windowRevealPointer;
+    calls.applySwapInterval = &applySwapInterval;
+    calls.clearLabelTextures = &clearLabelTextures;
+    calls.quitProgram = &quitProgram;
+    calls.drawPass = &drawPass;
+    calls.elapsedMillis = &ofGetElapsedTimeMillis;
+    return calls;
+}
