@@ -222,13 +222,18 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     const size_t window4 = gameMixRate / 4 / 5;  // 0.2 s at the decimated rate
     const size_t second4 = gameMixRate / 4;
 
-    // The music: the loudest stretch of its first half second shows up in the
+    // The music: the loudest tenth of a second of its opening shows up in the
     // first second and a half of the mix. (The first play hears the two chunks
-    // queued at open before the track from its start point, so the opening may
-    // sound twice, 0.19 s apart; either match will do.)
+    // queued at open, 0.19 s, before the track from its start point, so the
+    // opening may sound twice; either match will do.) The stretch is taken from
+    // the first 0.18 s so that both copies hold it whole and both end before the
+    // title voice can start (36 steps in at the earliest, when the first idle
+    // call catches up ten steps): the voice is as loud as the music and would
+    // blur the match.
     const std::vector<float> music4 = decimate4(music);
-    const size_t musicAt = loudestStretch(music4, window4, second4 / 2);
-    const std::vector<float> musicPattern(music4.begin() + musicAt, music4.begin() + musicAt + window4);
+    const size_t musicWindow4 = second4 / 10;
+    const size_t musicAt = loudestStretch(music4, musicWindow4, second4 * 18 / 100);
+    const std::vector<float> musicPattern(music4.begin() + musicAt, music4.begin() + musicAt + musicWindow4);
     const Match musicMatch = bestMatch(heard4, musicPattern, 0, second4 * 3 / 2);
     EXPECT_GT(musicMatch.score, 0.8) << "the title music is not in the mix";
     const double musicStart = static_cast<double>(musicMatch.offset - std::min(musicMatch.offset, musicAt)) / second4;
