@@ -39,10 +39,10 @@ void endCapture(gameclass& game, soundclass& sound) {
 }
 
 void storeBinding(gameclass& game, soundclass& sound, const std::string& code) {
-    setJoypadCode(game, game.menuCursor, code);
+    save::setJoypadCode(game, game.menuCursor, code);
     endCapture(game, sound);
     game.menuRepeat = 8;
-    saveSettings(game);
+    save::saveSettings(game);
 }
 
 // A joypad binding is being captured: the next joypad control held becomes the

@@ -41,7 +41,7 @@ void zarvivort::startApp() {
     platform.moveWindowTo(screen.width / 2 - designWidth / 2, screen.height / 2 - designHeight / 2);
     ofSetEscapeQuitsApp(false);
 
-    runVsyncGuard(game, platform.applySwapInterval, [this] { saveSettings(game); });
+    runVsyncGuard(game, platform.applySwapInterval, [this] { save::saveSettings(game); });
 
     buildTrigTables(trigtables);
     sound.loadSounds();

@@ -18,15 +18,15 @@ gameclass::gameclass() {
     // The leaderboard client starts its worker before the save files are read.
     scoreClient.init();
 
-    resetArcadeTable(*this);
+    save::resetArcadeTable(*this);
     fillTestersList(*this);
     viewDistance = baseViewDistance;
 
-    loadSaveFilesAtStartup(*this);
+    save::loadSaveFilesAtStartup(*this);
 
     // A game started with arcade mode on sets the stored records aside again;
     // nothing is saved here.
-    if (arcadeMode) enterArcadeMode(*this);
+    if (arcadeMode) save::enterArcadeMode(*this);
 
     // A player who never gave a name starts on the name entry.
     menuScreen = scoreClient.userName == "PLAYER" ? menuscreen::nameEntry : menuscreen::title;

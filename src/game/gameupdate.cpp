@@ -240,7 +240,7 @@ void runTimerStep(gameclass& game, soundclass& sound) {
         if (game.rankIndex < shownRank) setRank(game, shownRank);
         sound.playSound(effect::rankUp);
         sound.playSound(rankVoices[k - 1]);
-        if (k == 5) completeLevel(game);
+        if (k == 5) save::completeLevel(game);
         break;
     }
 }

@@ -225,7 +225,7 @@ void tutorialBranch(gameclass& game, graphicsclass& graphics, patterndraws& draw
             game.tutorialProgress = 0;
             game.tutorialStep = 0;
             game.tutorialFlag = 1;
-            saveRecords(game);
+            save::saveRecords(game);
             graphics.clearResultVoiceDone();
             break;
         default:

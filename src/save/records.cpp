@@ -6,6 +6,8 @@
 #include "save/savefiles.h"
 #include "toolkit/ofUtils.h"
 
+namespace save {
+
 namespace {
 
 // The per-slot steps of entering arcade mode.
@@ -157,3 +159,5 @@ void setJoypadCode(gameclass& game, int control, const std::string& code) {
     }
     parseJoypadCodes(game, 0);
 }
+
+}  // namespace save

@@ -10,6 +10,8 @@
 #include "screens/screenflow.h"
 #include "toolkit/ofLog.h"
 
+namespace save {
+
 namespace {
 
 const char* const settingsFileName = "/settings.dat";
@@ -210,3 +212,5 @@ void loadSaveFilesAtStartup(gameclass& game) {
     }
     loadScores(game);
 }
+
+}  // namespace save

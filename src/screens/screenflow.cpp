@@ -85,7 +85,7 @@ void finishArcadeEntry(gameclass& game) {
     if (game.arcadeEntryRow < 0) return;
     if (const std::string* name = arcadeEntryName(game)) game.lastArcadeName = *name;
     game.arcadeEntryRow = arcadeentry::confirmed;
-    saveScores(game);
+    save::saveScores(game);
 }
 
 // What a name entry does with its strip's done cell and Enter.
@@ -93,7 +93,7 @@ enum class nameentry { user, arcade };
 
 void finishUserName(zarvivort& app) {
     gameclass& game = app.game;
-    saveSettings(game);
+    save::saveSettings(game);
     app.sound.playSound(effect::rankUp);
     showTitle(game, 0);
     game.inputLatch = 1;
@@ -265,9 +265,9 @@ void deleteWarningInput(zarvivort& app) {
     gameclass& game = app.game;
     if (pressed(game, buttonAction) && unlatched(game)) {
         app.sound.playSound(effect::die);
-        deleteRecords(game);
+        save::deleteRecords(game);
         game.flashTimer = levelFlashSteps;
-        saveSettings(game);
+        save::saveSettings(game);
         game.scoreClient.recordsDeletedHook();
         showTitle(game, 0);
         setColourScheme(app.graphics.colours, menuScheme, false);
@@ -309,7 +309,7 @@ void optionsAction(zarvivort& app) {
             app.sound.playSound(effect::menuSelect);
             break;
         case optionArcade:
-            switchArcadeMode(game, game.arcadeMode == 0);
+            save::switchArcadeMode(game, game.arcadeMode == 0);
             app.sound.playSound(effect::menuSelect);
             break;
         case optionDelete:
@@ -328,7 +328,7 @@ void optionsAction(zarvivort& app) {
             return;
         default: return;
     }
-    saveSettings(game);
+    save::saveSettings(game);
     game.inputLatch = 1;
 }
 
@@ -579,7 +579,7 @@ void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hy
     game.levelState = chosen;
     // The hyper entries use their normal level's scheme until the run starts.
     setColourScheme(graphics.colours, levelSchemes[static_cast<std::size_t>(chosen)], false);
-    reportBestTime(game);
+    save::reportBestTime(game);
     game.menuRepeat = 0;
     game.flashTimer = levelFlashSteps;
     game.zoom = menuZoom;

@@ -132,7 +132,7 @@ TEST_F(appfixture, VsyncGuardSavesTwoBeforeSwitchingSyncOn) {
         const bool twoSaved = text.find("<vcrash>2</vcrash>") != std::string::npos;
         log.push_back(std::string(on ? "on" : "off") + (twoSaved ? " after 2 saved" : ""));
     };
-    auto save = [&] { saveSettings(game); };
+    auto save = [&] { save::saveSettings(game); };
 
     game.vcrashGuard = 1;
     game.vsyncSetting = 0;

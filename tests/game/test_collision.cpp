@@ -109,7 +109,7 @@ TEST_F(CollisionTest, DeathTimeline) {
     g.endResult = 1;
     app->graphics.resultVoiceDone = 0;
     placeWall(g, 0, 0, 150, 200);
-    const std::string records = saveFilePath("/zarvort.dat");
+    const std::string records = save::saveFilePath("/zarvort.dat");
     std::filesystem::remove(records);
     const std::size_t requestsBefore = queuedRequests();
     scripteddraws draws;
@@ -173,7 +173,7 @@ TEST_F(CollisionTest, GameOverVoiceAndSaveOnlyWhenDue) {
     g.runTime = 300;
     g.bestTimes[2] = 900;  // no record this run
     g.hitCounter = 2;
-    const std::string records = saveFilePath("/zarvort.dat");
+    const std::string records = save::saveFilePath("/zarvort.dat");
     std::filesystem::remove(records);
     scripteddraws draws;
     for (int k = 0; k < 10; ++k) updateGame(*app, draws);

@@ -143,7 +143,7 @@ TEST_F(TutorialTest, FirstRunGoesThroughTheTutorial) {
     EXPECT_EQ(g.tutorialStep, 0);
     EXPECT_EQ(g.tutorialProgress, 0);
     EXPECT_EQ(app->graphics.resultVoiceDone, 0);
-    EXPECT_NE(readFile(saveFilePath("/zarvort.dat")).find("<tutorialflag>1</tutorialflag>"), std::string::npos);
+    EXPECT_NE(readFile(save::saveFilePath("/zarvort.dat")).find("<tutorialflag>1</tutorialflag>"), std::string::npos);
 
     // The real run follows at once, from run time 0 and the first pattern.
     EXPECT_EQ(g.patternCounter, 0);

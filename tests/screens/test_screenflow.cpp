@@ -584,7 +584,7 @@ TEST_F(ScreenFlow, RetryFromTheGameOverView) {
 
 TEST_F(ScreenFlow, ArcadeNameEntryOnTheGameOverView) {
     game().arcadeMode = 1;
-    enterArcadeMode(game());
+    save::enterArcadeMode(game());
     game().lastArcadeName = "ACE";
     playLevel(0);
     game().runTime = 2000;  // enters row 2 of the default table
@@ -632,7 +632,7 @@ TEST_F(ScreenFlow, ArcadeNameEntryOnTheGameOverView) {
 
 TEST_F(ScreenFlow, LeavingTheLevelViewFinishesAnOpenArcadeEntry) {
     game().arcadeMode = 1;
-    enterArcadeMode(game());
+    save::enterArcadeMode(game());
     game().lastArcadeName = "ACE";
     playLevel(0);
     game().runTime = 5000;
