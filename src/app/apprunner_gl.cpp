@@ -97,7 +97,7 @@ void shutdownHook() {
                                         glutWindow->framesDrawn, static_cast<long long>(now - since)));
     }
     if (appHolder) ofNotifyExit(*appHolder);
-    releaseSoundSystem();
+    audio::releaseSoundSystem();
     // Delete the application here, while every object it may touch on its way
     // out still exists; static destructors run in an order nobody controls.
     releaseApplication();

@@ -12,6 +12,6 @@ int main() {
     prepareWindow(window, designWidth, designHeight, ofAppBaseWindow::windowMode);
     // The OpenAL device opens with the first sound loaded, at start-up.
     launchApp(std::make_shared<zarvivort>(windowPlatformCalls(),
-                                          makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>())));
+                                          audio::makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>())));
     return 0;
 }

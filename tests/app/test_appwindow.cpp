@@ -29,7 +29,7 @@ struct appwindowfixture : ::testing::Test {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests need an X display (run under xvfb-run)";
         setenv("ALSOFT_DRIVERS", "null", 1);
         app = std::make_unique<zarvivort>(windowPlatformCalls(),
-                                          makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>()));
+                                          audio::makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>()));
         window.attachApp(app.get());
     }
     void TearDown() override {

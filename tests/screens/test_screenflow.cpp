@@ -42,7 +42,7 @@ protected:
         ofSoundPlayerFactory sounds;
         if (withSound) {
             ::setenv("ALSOFT_DRIVERS", "null", 1);
-            sounds = makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
+            sounds = audio::makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
         }
         app = std::make_unique<zarvivort>(platformcalls{}, sounds);
         app->game.scoreClient.stop();
