@@ -16,6 +16,8 @@
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"
 
+namespace app {
+
 namespace {
 // The one window and the one application of the process. Both are built at load
 // time, before any exit handler is registered, so they are released after the
@@ -201,3 +203,5 @@ int windowFramesDrawn() { return windowHolder ? windowHolder->readFramesDrawn() 
 int windowPositionX() { return windowHolder ? static_cast<int>(windowHolder->windowOrigin().x) : 0; }
 
 int windowPositionY() { return windowHolder ? static_cast<int>(windowHolder->windowOrigin().y) : 0; }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "save/records.h"
 #include "save/savefiles.h"
 
+namespace app {
+
 namespace {
 // The action letters count only as capitals; the direction letters in both cases.
 constexpr std::array<keybinding, 20> keyBindings{{
@@ -101,3 +103,5 @@ void mapInputs(gameclass& game, const inputdata& input, soundclass& sound) {
             game.inputLatch = 0;
     }
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "render/textdraw.h"
 #include "toolkit/ofGraphics.h"
 
+namespace app {
+
 platformcalls windowPlatformCalls() {
     platformcalls calls;
     // Per window, never for the whole X server.
@@ -26,3 +28,5 @@ platformcalls windowPlatformCalls() {
     calls.elapsedMillis = &ofGetElapsedTimeMillis;
     return calls;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "render/graphicsclass.h"
 #include "render/textdraw.h"
 
+namespace app {
+
 void changeWindowMode(graphicsclass& graphics, gameclass& game, const platformcalls& platform, bool toggle) {
     graphics.textCacheDirty = 1;
     platform.clearLabelTextures(graphics);
@@ -22,3 +24,5 @@ void changeWindowMode(graphicsclass& graphics, gameclass& game, const platformca
     else
         platform.revealPointer();
 }
+
+}  // namespace app

@@ -41,7 +41,7 @@ void zarvivort::startApp() {
     platform.moveWindowTo(screen.width / 2 - designWidth / 2, screen.height / 2 - designHeight / 2);
     ofSetEscapeQuitsApp(false);
 
-    runVsyncGuard(game, platform.applySwapInterval, [this] { save::saveSettings(game); });
+    app::runVsyncGuard(game, platform.applySwapInterval, [this] { save::saveSettings(game); });
 
     buildTrigTables(trigtables);
     sound.loadSounds();
@@ -72,7 +72,7 @@ void zarvivort::prepareGame() {
     game.inputKind = platforminfo.inputKind;
     game.deviceProfile = platforminfo.deviceProfile;
     setCameraConstants(game);
-    changeWindowMode(graphics, game, platform, false);
+    app::changeWindowMode(graphics, game, platform, false);
     if (game.fullscreen) platform.flipFullscreen();
     graphics.textCacheDirty = 1;
 }
@@ -138,6 +138,8 @@ void zarvivort::spareNoticeA(const std::vector<std::string>&, int, int) {}
 
 void zarvivort::spareNoticeB(const std::string&) {}
 
+namespace app {
+
 void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, const std::function<void()>& save) {
     if (game.vcrashGuard == 1) {
         // Recorded first: a start that dies switching sync on leaves 2 behind.
@@ -149,3 +151,5 @@ void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, 
     }
     if (game.vcrashGuard == 0) applySync(game.vsyncSetting == 1);
 }
+
+}  // namespace app

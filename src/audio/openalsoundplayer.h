@@ -169,6 +169,7 @@ private:
 };
 
 namespace audio {
+
 // The spectrum of everything the device's audible players are about to play,
 // in `bands` bands: 2 x bands - 2 samples from each playing group, summed,
 // weighted by the Hamming window, transformed with a real FFT; band i is the
@@ -190,4 +191,5 @@ bool allSourcesStopped(const ofOpenALSoundPlayer& player);
 // The factory the application installs in the sound manager: players that play
 // through `device` (opened by the first load).
 ofSoundPlayerFactory makeOpenALPlayerFactory(std::shared_ptr<ofOpenALDevice> device);
+
 }  // namespace audio

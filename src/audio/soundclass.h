@@ -15,12 +15,14 @@
 constexpr int fadeOutLength = 46;  // steps: 45 volume steps, then the stop
 constexpr int fadeInLength = 30;
 
-// File names of the tracks and effects, relative to the working directory.
 namespace audio {
+
+// File names of the tracks and effects, relative to the working directory.
 std::string musicTrackPath(int track);
 std::string effectPath(int effect);
 
 }  // namespace audio
+
 class soundclass {
 public:
     soundclass() = default;

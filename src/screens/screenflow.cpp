@@ -39,7 +39,7 @@ constexpr int levelFlashSteps = 5;
 
 // Letter keys that are also virtual buttons (direction letters in both cases,
 // action letters as capitals only), as the input mapping reads them.
-constexpr std::array<keybinding, 12> letterButtons{{
+constexpr std::array<app::keybinding, 12> letterButtons{{
     {'W', buttonUp}, {'w', buttonUp}, {'S', buttonDown}, {'s', buttonDown}, {'A', buttonLeft}, {'a', buttonLeft},
     {'D', buttonRight}, {'d', buttonRight}, {'L', buttonRight}, {'l', buttonRight}, {'Z', buttonAction},
     {'V', buttonAction},
@@ -189,7 +189,7 @@ void letterStrip(zarvivort& app, nameentry entry) {
 // While a name is typed, the letter keys are letters only: the buttons they
 // also produce would otherwise move the strip, add a second letter or start a run.
 void releaseLetterButtons(gameclass& game, const inputdata& input) {
-    for (const keybinding& binding : letterButtons)
+    for (const app::keybinding& binding : letterButtons)
         if (keyHeld(input, binding.keyCode)) release(game, binding.button);
 }
 
@@ -286,7 +286,7 @@ void optionsAction(zarvivort& app) {
     switch (game.menuCursor) {
         case optionFullscreen:
             game.fullscreen = game.fullscreen ? 0 : 1;
-            changeWindowMode(app.graphics, game, app.platform, true);
+            app::changeWindowMode(app.graphics, game, app.platform, true);
             break;
         case optionSound:
             if (game.soundEnabled) {
@@ -604,7 +604,7 @@ void deleteFromName(std::string& name, const std::string& wholeName) {
 
 void updateControls(zarvivort& app) {
     gameclass& game = app.game;
-    mapInputs(app);
+    app::mapInputs(app);
 
     const bool typingArcade =
         arcadeEntryOpen(game) && menuViewSettled(game) && game.levelState >= levelstate::firstLevel;

@@ -136,14 +136,14 @@ TEST_F(appfixture, VsyncGuardSavesTwoBeforeSwitchingSyncOn) {
 
     game.vcrashGuard = 1;
     game.vsyncSetting = 0;
-    runVsyncGuard(game, apply, save);
+    app::runVsyncGuard(game, apply, save);
     EXPECT_EQ(log, (std::vector<std::string>{"on after 2 saved", "off"}));
     EXPECT_EQ(game.vcrashGuard, 0);
     EXPECT_NE(readFileText(settings).find("<vcrash>0</vcrash>"), std::string::npos);
 
     log.clear();
     game.vsyncSetting = 1;
-    runVsyncGuard(game, apply, save);
+    app::runVsyncGuard(game, apply, save);
     EXPECT_EQ(log, std::vector<std::string>{"on"});
 
     // 2 left behind by a start that never came back: sync is never touched again.
@@ -151,7 +151,7 @@ TEST_F(appfixture, VsyncGuardSavesTwoBeforeSwitchingSyncOn) {
     for (int setting : {0, 1}) {
         game.vcrashGuard = 2;
         game.vsyncSetting = setting;
-        runVsyncGuard(game, apply, save);
+        app::runVsyncGuard(game, apply, save);
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(game.vcrashGuard, 2);

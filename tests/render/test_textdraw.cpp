@@ -81,7 +81,7 @@ TEST(FontSizes, ToggledTwiceComesBackToTheWindowSizes) {
 
     game->fullscreen = 1;
     text.graphics.textCacheDirty = 0;
-    changeWindowMode(text.graphics, *game, platform, true);
+    app::changeWindowMode(text.graphics, *game, platform, true);
     EXPECT_EQ(text.graphics.fontSizes, (std::array<int, 5>{29, 58, 87, 116, 131}));
     EXPECT_EQ(text.graphics.fonts[4].getSize(), 131);
     EXPECT_EQ(text.graphics.scaledMode, 1);
@@ -91,7 +91,7 @@ TEST(FontSizes, ToggledTwiceComesBackToTheWindowSizes) {
     calls.clear();
     game->fullscreen = 0;
     text.graphics.textCacheDirty = 0;
-    changeWindowMode(text.graphics, *game, platform, true);
+    app::changeWindowMode(text.graphics, *game, platform, true);
     EXPECT_EQ(text.graphics.fontSizes, windowedFontSizes());
     EXPECT_EQ(text.graphics.fonts[0].getSize(), 12);
     EXPECT_EQ(text.graphics.scaledMode, 0);
@@ -100,7 +100,7 @@ TEST(FontSizes, ToggledTwiceComesBackToTheWindowSizes) {
 
     // At start-up the mode is applied without flipping the window.
     calls.clear();
-    changeWindowMode(text.graphics, *game, platform, false);
+    app::changeWindowMode(text.graphics, *game, platform, false);
     EXPECT_EQ(calls, (std::vector<std::string>{"labels", "reveal"}));
 }
 
