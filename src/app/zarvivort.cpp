@@ -59,7 +59,7 @@ void zarvivort::prepareGame() {
     ofLog(OF_LOG_NOTICE, "prepareGame()");
     platforminfo.designWidth = designWidth;
     platforminfo.designHeight = designHeight;
-    setPromptTexts(platforminfo, 0, 0);
+    screens::setPromptTexts(platforminfo, 0, 0);
     graphics.initGraphics(platforminfo);
     game.pointerSplitX = graphics.centreX;
     setColourScheme(graphics.colours, menuScheme, true);
@@ -78,7 +78,7 @@ void zarvivort::prepareGame() {
 }
 
 void zarvivort::stepApp() {
-    updateControls(*this);
+    screens::updateControls(*this);
     updateGame(*this);
     tickPulse(trigtables);
     sound.updateSound();

@@ -9,9 +9,14 @@ struct displaychanges;
 // Renders the label textures again; called first in a display while the graphics
 // context's textCacheDirty is set (and expected to clear it).
 void refreshTextCache(zarvivort& app);
+
+namespace screens {
+
 // Adds the screen's panels to the batch after the scene, before the one flush.
 // `display` is what this display's applyDisplayState did (the draw pass runs it
 // once per display, before the scene, also while no panels are drawn).
 void drawScreenPanels(zarvivort& app, const displaychanges& display);
 // Draws the screen's texts over the flushed geometry.
 void drawScreenTexts(zarvivort& app);
+
+}  // namespace screens

@@ -18,9 +18,9 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
         // The final scene alone: no panels, no texts; during a flash it is white on white.
         graphics.batchRenderer.render();
     } else if (game.flashTimer <= 0) {
-        if (app) drawScreenPanels(*app, changes);
+        if (app) screens::drawScreenPanels(*app, changes);
         graphics.batchRenderer.render();
-        if (app) drawScreenTexts(*app);
+        if (app) screens::drawScreenTexts(*app);
     }
     // During the white flash the scene's triangles stay in the batch unflushed.
 

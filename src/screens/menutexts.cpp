@@ -11,6 +11,8 @@
 #include "render/trigtables.h"
 #include "screens/prompttexts.h"
 
+namespace screens {
+
 namespace {
 
 constexpr int white = 255;
@@ -478,3 +480,5 @@ std::vector<screentext> menuScreenTexts(const gameclass& game, const graphicscla
     }
     return texts;
 }
+
+}  // namespace screens

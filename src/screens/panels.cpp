@@ -15,6 +15,8 @@
 #include "screens/panelshapes.h"
 #include "screens/prompttexts.h"
 
+namespace screens {
+
 namespace {
 
 // Palette colours of the rank bar and the name-entry cursor.
@@ -337,3 +339,5 @@ void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledat
 void drawScreenPanels(zarvivort& app, const displaychanges& display) {
     drawMenuPanels(app.game, app.graphics, app.trigtables, display);
 }
+
+}  // namespace screens

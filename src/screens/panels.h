@@ -13,6 +13,8 @@ class graphicsclass;
 struct trigtabledata;
 struct displaychanges;
 
+namespace screens {
+
 // Which panels a display shows.
 enum class panelpage { none, menuScreen, levelComplete, gameOver, stageSelect, tutorial, hud };
 panelpage choosePanelPage(const gameclass& game);
@@ -46,3 +48,5 @@ void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const tr
 
 // Number of decimal digits of the whole seconds of a step count.
 int secondsDigitCount(int steps);
+
+}  // namespace screens

@@ -4,6 +4,8 @@
 #include "render/graphicsclass.h"
 #include "render/scenegeometry.h"
 
+namespace screens {
+
 namespace {
 
 // A product formed in double precision and truncated toward zero.
@@ -169,3 +171,5 @@ void drawBadgeRight(const gameclass& game, graphicsclass& graphics, int x, int y
     const int H = truncated((B - c) * slant);
     quad(game, graphics, panelBlack, e, c, e - H, B, G, (B + c) / 2, e, c);
 }
+
+}  // namespace screens

@@ -8,6 +8,8 @@
 #include "game/resets.h"
 #include "render/labelcache.h"
 
+namespace screens {
+
 namespace {
 
 constexpr std::size_t usedPromptCount = 12;
@@ -96,3 +98,5 @@ std::string testerName(const gameclass& game, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= game.testersList.size()) return "";
     return game.testersList[static_cast<std::size_t>(index)];
 }
+
+}  // namespace screens

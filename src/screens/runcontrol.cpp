@@ -9,6 +9,8 @@
 #include "game/resets.h"
 #include "render/colourschemes.h"
 
+namespace screens {
+
 namespace {
 
 constexpr int maxMomentum = 10;
@@ -133,3 +135,5 @@ void turnAndEscape(gameclass& game) {
         game.quitRequest = 1;
     }
 }
+
+}  // namespace screens

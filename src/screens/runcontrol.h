@@ -8,6 +8,8 @@ class graphicsclass;
 class soundclass;
 class patterndraws;
 
+namespace screens {
+
 // The game-over view (or a ring start in the same step) asks for a run: up or
 // action held, the view at zoom 320, a level chosen.
 bool runStartWanted(const gameclass& game);
@@ -24,3 +26,5 @@ void turnAndEscape(gameclass& game);
 // The turn momentum after one step: a push of -1 or +1 adds to it, no push lets
 // it sink one toward zero; it stays within ten either way.
 void steerTurnMomentum(gameclass& game, int push);
+
+}  // namespace screens

@@ -16,6 +16,8 @@
 #include "save/savefiles.h"
 #include "screens/runcontrol.h"
 
+namespace screens {
+
 namespace {
 
 enum optionitem { optionFullscreen = 0, optionSound, optionVsync, optionArcade, optionDelete, optionUserName };
@@ -628,3 +630,5 @@ void updateControls(zarvivort& app) {
     if (game.levelState == levelstate::menus) menuInput(app);
     commonInput(app);
 }
+
+}  // namespace screens

@@ -6,6 +6,8 @@
 #include "render/labelcache.h"
 #include "screens/prompttexts.h"
 
+namespace screens {
+
 namespace {
 
 constexpr int white = 255;
@@ -93,3 +95,5 @@ std::vector<screentext> hudTexts(const gameclass& game) {
     addTimeBlock(game, texts);
     return texts;
 }
+
+}  // namespace screens

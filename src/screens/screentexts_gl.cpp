@@ -11,6 +11,8 @@
 #include "screens/screentexts.h"
 #include "toolkit/ofGraphics.h"
 
+namespace screens {
+
 namespace {
 
 // The HUD drawn from the label textures. Nothing selects it on this platform;
@@ -83,3 +85,5 @@ void drawMenuTexts(gameclass& game, graphicsclass& graphics, const trigtabledata
 }
 
 void drawScreenTexts(zarvivort& app) { drawMenuTexts(app.game, app.graphics, app.trigtables); }
+
+}  // namespace screens

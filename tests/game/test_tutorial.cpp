@@ -54,7 +54,7 @@ protected:
         g.hyperMode = 0;
         g.zoom = menuZoom;
         g.gameOverCounter = menuViewCounter;
-        startRun(g, app->graphics, app->sound, draws);
+        screens::startRun(g, app->graphics, app->sound, draws);
         sounds->clear();
     }
 

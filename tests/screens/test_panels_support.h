@@ -34,7 +34,7 @@ struct screenfixture : scenefixture {
         graphics.fontSizes = windowedFontSizes();
         loadFontFrom(graphics, testFont());
         platformdata platform;
-        setPromptTexts(platform, 0, 0);
+        screens::setPromptTexts(platform, 0, 0);
         game.promptTexts = platform.promptTexts;
         fillLabelTexts(graphics);
         // Nine distinct colours, none black, whatever the blend: colours can then

@@ -80,7 +80,7 @@ protected:
     // The ring at an entry, settled.
     void onRing(int entry) {
         onMenu(menuscreen::title);
-        openRing(game(), entry);
+        screens::openRing(game(), entry);
         game().inputLatch = 0;
         game().menuRepeat = 0;
         step();  // the ring's own step: colours, camera, previous angle

@@ -147,7 +147,7 @@ public:
         } else if (inMenus && game.levelState != levelstate::finale) {
             // The ring's action button; the run start follows through the retry
             // check of the same step's input handling.
-            startRingLevel(game, app.graphics, level, hyper);
+            screens::startRingLevel(game, app.graphics, level, hyper);
             app.inputstate.keyTable[keycodes::up] = 1;
         } else if (game.gameOverCounter >= menuViewCounter && menuViewSettled(game)) {
             // The game-over view: retry (action also clears a level result first).
