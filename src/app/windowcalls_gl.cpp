@@ -22,9 +22,9 @@ platformcalls windowPlatformCalls() {
     calls.concealPointer = &windowConcealPointer;
     calls.revealPointer = &windowRevealPointer;
     calls.applySwapInterval = &applySwapInterval;
-    calls.clearLabelTextures = &clearLabelTextures;
+    calls.clearLabelTextures = &render::clearLabelTextures;
     calls.quitProgram = &quitProgram;
-    calls.drawPass = &drawPass;
+    calls.drawPass = &render::drawPass;
     calls.elapsedMillis = &ofGetElapsedTimeMillis;
     return calls;
 }

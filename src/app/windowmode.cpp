@@ -14,10 +14,10 @@ void changeWindowMode(graphicsclass& graphics, gameclass& game, const platformca
     // The scale is the one computed at start-up, valid before the window has
     // actually changed mode.
     if (game.fullscreen)
-        graphics.fontSizes = fullscreenFontSizes(graphics.letterboxScaleY);
+        graphics.fontSizes = render::fullscreenFontSizes(graphics.letterboxScaleY);
     else
-        graphics.fontSizes = windowedFontSizes();
-    loadFont(graphics);
+        graphics.fontSizes = render::windowedFontSizes();
+    render::loadFont(graphics);
     graphics.scaledMode = game.fullscreen ? 1 : 0;
     if (game.fullscreen)
         platform.concealPointer();

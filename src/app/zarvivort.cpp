@@ -43,7 +43,7 @@ void zarvivort::startApp() {
 
     app::runVsyncGuard(game, platform.applySwapInterval, [this] { save::saveSettings(game); });
 
-    buildTrigTables(trigtables);
+    render::buildTrigTables(trigtables);
     sound.loadSounds();
     sound.playMusic(musictrack::menus);
     if (game.soundEnabled == 0) sound.setMasterVolume(0.0f);
@@ -62,7 +62,7 @@ void zarvivort::prepareGame() {
     screens::setPromptTexts(platforminfo, 0, 0);
     graphics.initGraphics(platforminfo);
     game.pointerSplitX = graphics.centreX;
-    setColourScheme(graphics.colours, menuScheme, true);
+    render::setColourScheme(graphics.colours, render::menuScheme, true);
     platforminfo.designWidth = graphics.layoutWidth;
     platforminfo.designHeight = graphics.layoutHeight;
     game.screenHeightCopy = graphics.layoutHeight;
@@ -71,7 +71,7 @@ void zarvivort::prepareGame() {
     std::copy(platforminfo.promptTexts.begin(), platforminfo.promptTexts.end(), game.promptTexts.begin());
     game.inputKind = platforminfo.inputKind;
     game.deviceProfile = platforminfo.deviceProfile;
-    setCameraConstants(game);
+    render::setCameraConstants(game);
     app::changeWindowMode(graphics, game, platform, false);
     if (game.fullscreen) platform.flipFullscreen();
     graphics.textCacheDirty = 1;
@@ -80,7 +80,7 @@ void zarvivort::prepareGame() {
 void zarvivort::stepApp() {
     screens::updateControls(*this);
     updateGame(*this);
-    tickPulse(trigtables);
+    render::tickPulse(trigtables);
     sound.updateSound();
     if (inputstate.pointerReleased) inputstate.pointerTapped = 0;
 }

@@ -21,9 +21,9 @@ displaychanges applyDisplayState(gameclass& game, graphicsclass& graphics, const
     displaychanges changes;
     if (game.gameOverCounter > 0) {
         game.blendAmount = 255 - trig.pulseValue;
-        blendPalette(graphics.colours, game.blendAmount);
+        render::blendPalette(graphics.colours, game.blendAmount);
     }
-    if (game.flashTimer > 0) whitePalette(graphics.colours);
+    if (game.flashTimer > 0) render::whitePalette(graphics.colours);
 
     changes.hudDrawn = hudDrawn(game);
     if (!changes.hudDrawn) return changes;

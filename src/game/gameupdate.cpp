@@ -363,7 +363,7 @@ void updateGame(zarvivort& app, patterndraws& draws) {
 
     collisionStep(game);
     hitAndWallMotion(game, app.graphics, app.sound, draws);
-    stepPalette(app.graphics.colours, game.blendAmount, game.blendDirection);
+    render::stepPalette(app.graphics.colours, game.blendAmount, game.blendDirection);
 
     enterPhaseFrame(game);
     if (game.levelState == levelstate::secondLevel && game.phaseSwitchB != 2) stepSpinSpeed(game);

@@ -6,9 +6,13 @@
 class zarvivort;
 struct displaychanges;
 
+namespace render {
+
 // Renders the label textures again; called first in a display while the graphics
 // context's textCacheDirty is set (and expected to clear it).
 void refreshTextCache(zarvivort& app);
+
+}  // namespace render
 
 namespace screens {
 

@@ -6,6 +6,8 @@
 #include "render/scenegeometry.h"
 #include "render/trigtables.h"
 
+namespace render {
+
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     if (game.levelState == levelstate::finale)
         buildSceneLevel4(graphics, game, trig);
@@ -66,3 +68,5 @@ int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::arr
     }
     return 0;
 }
+
+}  // namespace render

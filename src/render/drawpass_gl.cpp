@@ -3,6 +3,8 @@
 #include "render/drawpass.h"
 #include "toolkit/ofGraphics.h"
 
+namespace render {
+
 void drawPass(zarvivort& app) { drawDisplay(app.game, app.graphics, app.trigtables, &app); }
 
 void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& trig, zarvivort* app) {
@@ -32,3 +34,5 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
         ofDrawRectangle(bar.x, bar.y, bar.width, bar.height);
     }
 }
+
+}  // namespace render

@@ -76,7 +76,7 @@ std::string joypadCodeText(const std::string& code) {
 }
 
 std::string timeText(int steps) {
-    return twoDigits(steps / stepsPerSecond) + ":" + twoDigits(steps % stepsPerSecond);
+    return render::twoDigits(steps / stepsPerSecond) + ":" + render::twoDigits(steps % stepsPerSecond);
 }
 
 std::string bestTimeText(const gameclass& game) {

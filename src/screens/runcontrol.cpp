@@ -41,7 +41,7 @@ void startNormalColours(int level, graphicsclass& graphics) {
     // The third level keeps a colour stage of its own already under way.
     const bool needsFade =
         level == levelstate::thirdLevel ? colours.currentScheme < scheme : colours.currentScheme != scheme;
-    if (needsFade) fadeToColourScheme(colours, scheme);
+    if (needsFade) render::fadeToColourScheme(colours, scheme);
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
         return;
     }
     if (graphics.colours.currentScheme != start.hyperScheme) {
-        setColourScheme(graphics.colours, start.hyperScheme, false);
+        render::setColourScheme(graphics.colours, start.hyperScheme, false);
     }
     game.spinClass = drawSpinClass(hyperFirstSpinClass, game.spinClass, draws);
     restartPatterns(game);

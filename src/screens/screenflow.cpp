@@ -257,7 +257,7 @@ void creditsInput(zarvivort& app) {
     } else if (keyHeld(app.inputstate, 'C') || keyHeld(app.inputstate, 'c')) {
         app.sound.playSound(effect::menuSelect);
         game.menuScreen = menuscreen::deleteWarning;
-        setColourScheme(app.graphics.colours, warningScheme, false);
+        render::setColourScheme(app.graphics.colours, render::warningScheme, false);
         game.inputLatch = 1;
         game.pointerLayout = pointerlayout::menus;
     }
@@ -272,12 +272,12 @@ void deleteWarningInput(zarvivort& app) {
         save::saveSettings(game);
         game.scoreClient.recordsDeletedHook();
         showTitle(game, 0);
-        setColourScheme(app.graphics.colours, menuScheme, false);
+        render::setColourScheme(app.graphics.colours, render::menuScheme, false);
         game.inputLatch = 1;
     } else if (pressed(game, buttonBack) && unlatched(game)) {
         app.sound.playSound(effect::rankUp);
         showTitle(game, 0);
-        setColourScheme(app.graphics.colours, menuScheme, false);
+        render::setColourScheme(app.graphics.colours, render::menuScheme, false);
         game.inputLatch = 1;
         game.pointerLayout = pointerlayout::menus;
     }
@@ -321,7 +321,7 @@ void optionsAction(zarvivort& app) {
             app.sound.playSound(effect::menuSelect);
             if (game.menuCursor == optionDelete) {
                 game.menuScreen = menuscreen::deleteWarning;
-                setColourScheme(app.graphics.colours, warningScheme, false);
+                render::setColourScheme(app.graphics.colours, render::warningScheme, false);
             } else {
                 game.menuScreen = menuscreen::nameEntry;
             }
@@ -564,7 +564,7 @@ void commonInput(zarvivort& app) {
 
 void enterMenuView(gameclass& game, graphicsclass& graphics, int screen, int cursor) {
     game.levelState = levelstate::menus;
-    setColourScheme(graphics.colours, menuScheme, true);
+    render::setColourScheme(graphics.colours, render::menuScheme, true);
     game.tilt = 0;
     game.menuScreen = screen;
     game.menuCursor = cursor;
@@ -580,7 +580,7 @@ void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hy
     game.hyperMode = hyper ? 1 : 0;
     game.levelState = chosen;
     // The hyper entries use their normal level's scheme until the run starts.
-    setColourScheme(graphics.colours, levelSchemes[static_cast<std::size_t>(chosen)], false);
+    render::setColourScheme(graphics.colours, levelSchemes[static_cast<std::size_t>(chosen)], false);
     save::reportBestTime(game);
     game.menuRepeat = 0;
     game.flashTimer = levelFlashSteps;

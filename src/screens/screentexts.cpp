@@ -60,8 +60,8 @@ void addTimeBlock(const gameclass& game, std::vector<screentext>& texts) {
     texts.push_back(makeText(game.hyperMode ? "HYPER MODE" : "TIME", 0, timeLabelRight - digitShift * extraDigits,
                              rankBoxY, textalign::right, white));
     texts.push_back(makeText(seconds, 1, secondsRight, rankBoxY, textalign::right, numberGrey));
-    texts.push_back(makeText(":" + twoDigits(game.runTime % stepsPerSecond), 0, stepsLeft, stepsY, textalign::left,
-                             numberGrey));
+    texts.push_back(makeText(":" + render::twoDigits(game.runTime % stepsPerSecond), 0, stepsLeft, stepsY,
+                             textalign::left, numberGrey));
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(appfixture, MouseSlots) {
 }
 
 TEST_F(appfixture, StepClearsTapOnRelease) {
-    buildTrigTables(app->trigtables);
+    render::buildTrigTables(app->trigtables);
     app->game.menuScreen = menuscreen::nameEntry;  // no back handling on this screen
     input.pointerTapped = 1;
     app->stepApp();

@@ -213,7 +213,7 @@ TEST_F(AtmosphereTest, ColourStagesOfALongRun) {
         g.nextRankLabel = 6;
         g.depthPulseState = 0;
         g.depthPulseOffset = 0;
-        setColourScheme(colours(), r.scheme, true);
+        render::setColourScheme(colours(), r.scheme, true);
         colours().queuedScheme = sentinel;
         colours().flashState = r.fadeRunning ? 1 : 0;
         g.blendAmount = 255;  // a running fade stays in its holding state this step
@@ -234,7 +234,7 @@ TEST_F(AtmosphereTest, LevelTwoColoursTurnEvery120Steps) {
     g.runTime = 0;
     g.bestTimes[2] = 100000;
     g.nextRankLabel = 6;
-    setColourScheme(colours(), 10, true);
+    render::setColourScheme(colours(), 10, true);
     std::vector<int> fades;
     std::vector<int> at;
     int lastQueued = colours().queuedScheme;
@@ -270,7 +270,7 @@ TEST_F(AtmosphereTest, LevelTwoLaterPhaseComesOnce) {
         g.wallFreeze = 0;
         g.flashTimer = 0;
         g.spinClass = 4;
-        setColourScheme(colours(), 9, true);
+        render::setColourScheme(colours(), 9, true);
         app->sound.playMusic(3);
         spawnWall(g, 3, 2000, 200, 0);
         draws.values = {1};

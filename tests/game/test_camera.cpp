@@ -12,7 +12,7 @@ protected:
     void steps(int count) {
         for (int k = 0; k < count; ++k) {
             updateEffects(game(), app->trigtables);
-            tickPulse(app->trigtables);
+            render::tickPulse(app->trigtables);
         }
     }
 };

@@ -87,7 +87,7 @@ TEST_F(PhaseTest, SwitchesHappenAboveTheSeenRunTime) {
         g.spinSpeed = 7;
         g.spinClass = 4;
         app->sound.playMusic(1);
-        setColourScheme(colours(), 1, true);
+        render::setColourScheme(colours(), 1, true);
         placeWall(g, 0, 3, 2000, 200);
         placeWall(g, 1, 4, 900, 200);
         sounds->clear();
@@ -154,7 +154,7 @@ TEST_F(PhaseTest, LevelZeroPlaysHyperLevelOneAfterTheSwitch) {
     g.nextPatternDelay = 60;
     g.tilt = 30;
     g.spinClass = 2;
-    setColourScheme(colours(), 1, true);
+    render::setColourScheme(colours(), 1, true);
     scripteddraws draws;
     step(draws);
     ASSERT_EQ(g.phaseSwitchA, 1);
@@ -226,7 +226,7 @@ TEST_F(PhaseTest, EndingEventThenTheClosingRing) {
         g.spinClass = 3;
         app->graphics.clearResultVoiceDone();
         app->sound.playMusic(1);
-        setColourScheme(colours(), 10, true);
+        render::setColourScheme(colours(), 10, true);
         placeWall(g, 1, 3, 900, 200);
         if (escape) {
             g.hitCounter = 2;  // what Escape during play sets

@@ -233,7 +233,7 @@ TEST_F(TutorialTest, StageSelectColoursFollowTheEntryAndItsLock) {
             g.unlockedHyper.fill(unlocked ? 1 : 0);
             g.levelState = levelstate::ring;
             g.ringIndex = r.ringIndex;
-            setColourScheme(app->graphics.colours, 2, true);
+            render::setColourScheme(app->graphics.colours, 2, true);
             step();
             EXPECT_EQ(app->graphics.colours.currentScheme, unlocked ? r.unlockedScheme : r.lockedScheme);
         }

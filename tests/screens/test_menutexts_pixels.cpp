@@ -122,7 +122,7 @@ protected:
         SCOPED_TRACE(item.text);
         const inkbox box = drawAlone(item);
         ASSERT_FALSE(box.empty()) << "no ink";
-        const int w = textWidthScaled(graphics, item.text, item.font);
+        const int w = render::textWidthScaled(graphics, item.text, item.font);
         switch (item.align) {
             case screens::textalign::left:
                 EXPECT_NEAR(box.left, item.x, 3);
@@ -546,22 +546,22 @@ protected:
         testwindow::setUpScreen(windowWidth, windowHeight);
         appPtr = std::make_unique<zarvivort>();
         zarvivort& app = *appPtr;
-        buildTrigTables(app.trigtables);
+        render::buildTrigTables(app.trigtables);
         screens::setPromptTexts(app.platforminfo, 0, 0);
         app.game.promptTexts = app.platforminfo.promptTexts;
         app.graphics.initLayoutMetrics(0);
-        app.graphics.fontSizes = windowedFontSizes();
-        loadFontFrom(app.graphics, testFont());
-        fillLabelTexts(app.graphics);
-        setColourScheme(app.graphics.colours, 100, false);
+        app.graphics.fontSizes = render::windowedFontSizes();
+        render::loadFontFrom(app.graphics, testFont());
+        render::fillLabelTexts(app.graphics);
+        render::setColourScheme(app.graphics.colours, 100, false);
         app.game.deviceProfile = 0;
-        setCameraConstants(app.game);
+        render::setCameraConstants(app.game);
         app.graphics.textCacheDirty = 0;
     }
 
     frame display(const char* name) {
         zarvivort& app = *appPtr;
-        drawDisplay(app.game, app.graphics, app.trigtables, &app);
+        render::drawDisplay(app.game, app.graphics, app.trigtables, &app);
         frame f;
         f.read();
         if (const char* dir = std::getenv("ZV_SCREENSHOT_DIR")) f.writePpm(std::string(dir) + "/" + name + ".ppm");
@@ -605,7 +605,7 @@ TEST_F(ScreenPixels, OptionsCursorBarBehindTheChosenItem) {
     const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
     const std::array<int, 3> face{shown.red[4], shown.green[4], shown.blue[4]};
     // The bar's face shows left of the item text and its ink lies on the bar.
-    EXPECT_EQ(f.at(384 - textWidthScaled(appPtr->graphics, "CHANGE TO FULLSCREEN", 0) / 2 - 10, 270), face);
+    EXPECT_EQ(f.at(384 - render::textWidthScaled(appPtr->graphics, "CHANGE TO FULLSCREEN", 0) / 2 - 10, 270), face);
     const inkbox item = inkIn(f, 200, 262, 568, 280, 230);
     ASSERT_FALSE(item.empty()) << "DISABLE VSYNC";
     EXPECT_NEAR((item.left + item.right + 1) / 2, 384, 3);
@@ -621,7 +621,7 @@ TEST_F(ScreenPixels, HudTimeOnItsBoxes) {
     game.nextRankLabel = 1;
     game.previousThreshold = 600;
     game.nextThreshold = 1200;
-    setColourScheme(appPtr->graphics.colours, 0, true);  // the first level's colours
+    render::setColourScheme(appPtr->graphics.colours, 0, true);  // the first level's colours
     const frame f = display("hud");
     // Two-digit seconds: the label box starts at 499, the seconds box at 604.
     EXPECT_EQ(f.at(530, 26), (std::array<int, 3>{0, 0, 0})) << "label box";
@@ -635,7 +635,7 @@ TEST_F(ScreenPixels, HudTimeOnItsBoxes) {
     const std::array<int, 3> fill{shown.red[7], shown.green[7], shown.blue[7]};
     const std::array<int, 3> track{shown.red[1], shown.green[1], shown.blue[1]};
     ASSERT_NE(fill, track);
-    const int end = 18 + (textWidthScaled(appPtr->graphics, "LINE", 0) - 2) * 154 / 600;
+    const int end = 18 + (render::textWidthScaled(appPtr->graphics, "LINE", 0) - 2) * 154 / 600;
     EXPECT_EQ(f.at(20, 27), fill);
     EXPECT_EQ(f.at(end - 2, 27), fill);
     EXPECT_EQ(f.at(end + 3, 27), track);

@@ -199,15 +199,15 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     gameclass& g = game();
     // Game-over view: the colours pulse with the pulse value.
     menuViewOf(0, false);
-    setColourScheme(app->graphics.colours, 0, true);
+    render::setColourScheme(app->graphics.colours, 0, true);
     app->trigtables.pulseValue = 40;
     g.flashTimer = 0;
     displaychanges changes = applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(g.blendAmount, 215);
     EXPECT_FALSE(changes.hudDrawn);
     colourschemestate expected;
-    setColourScheme(expected, 0, false);
-    blendPalette(expected, 215);
+    render::setColourScheme(expected, 0, false);
+    render::blendPalette(expected, 215);
     EXPECT_EQ(app->graphics.colours.blendedPalette.red, expected.blendedPalette.red);
 
     // Flash on top: white, and the HUD is not drawn, so its timer waits.
