@@ -48,7 +48,7 @@ void zarvivort::startApp() {
     sound.playMusic(musictrack::menus);
     if (game.soundEnabled == 0) sound.setMasterVolume(0.0f);
 
-    resetMenuView(game);
+    game::resetMenuView(game);
     game.pointerLayout = pointerlayout::menus;
     game.titleVoiceArmed = 1;
     game.titleVoiceDelay = titleVoiceDelaySteps;
@@ -79,7 +79,7 @@ void zarvivort::prepareGame() {
 
 void zarvivort::stepApp() {
     screens::updateControls(*this);
-    updateGame(*this);
+    game::updateGame(*this);
     render::tickPulse(trigtables);
     sound.updateSound();
     if (inputstate.pointerReleased) inputstate.pointerTapped = 0;

@@ -13,6 +13,8 @@
 #include "save/records.h"
 #include "save/savefiles.h"
 
+namespace game {
+
 namespace {
 
 // Side values from here on are event walls (eventShrink, eventGrow, eventPulse).
@@ -210,3 +212,5 @@ void deathSequenceStep(gameclass& game, graphicsclass& graphics, soundclass& sou
         resetRun(game);
     }
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "render/graphicsclass.h"
 #include "render/trigtables.h"
 
+namespace game {
+
 namespace {
 
 // Same choice as the panel dispatch: the HUD is the play view of a level
@@ -36,3 +38,5 @@ displaychanges applyDisplayState(gameclass& game, graphicsclass& graphics, const
     }
     return changes;
 }
+
+}  // namespace game

@@ -19,7 +19,7 @@ gameclass::gameclass() {
     scoreClient.init();
 
     save::resetArcadeTable(*this);
-    fillTestersList(*this);
+    game::fillTestersList(*this);
     viewDistance = baseViewDistance;
 
     save::loadSaveFilesAtStartup(*this);
@@ -33,6 +33,8 @@ gameclass::gameclass() {
 }
 
 gameclass::~gameclass() = default;
+
+namespace game {
 
 int checkedSlot(int slot) { return std::clamp(slot, 0, levelSlotCount - 1); }
 
@@ -52,3 +54,5 @@ bool runLive(const gameclass& game) { return playingLevel(game) && game.gameOver
 bool menuViewShowing(const gameclass& game) { return game.gameOverCounter >= 2 && game.zoom >= menuEntryZoom; }
 
 bool menuViewSettled(const gameclass& game) { return game.zoom == menuZoom; }
+
+}  // namespace game

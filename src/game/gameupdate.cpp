@@ -13,6 +13,8 @@
 #include "render/colourschemes.h"
 #include "save/records.h"
 
+namespace game {
+
 namespace {
 
 constexpr int hyperShift = levelLength;
@@ -371,3 +373,5 @@ void updateGame(zarvivort& app, patterndraws& draws) {
     levelBranch(app, draws);
     leavePhaseFrame(game);
 }
+
+}  // namespace game

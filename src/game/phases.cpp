@@ -13,6 +13,8 @@
 #include "render/colourschemes.h"
 #include "render/graphicsclass.h"
 
+namespace game {
+
 namespace {
 
 constexpr int longFlash = 10;
@@ -333,3 +335,5 @@ void finaleStep(gameclass& game, graphicsclass& graphics, soundclass& sound, int
     countDownPatternDelay(game);
     if (game.nextPatternDelay <= 0) finalePicker(game, draws);
 }
+
+}  // namespace game

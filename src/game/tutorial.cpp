@@ -12,6 +12,8 @@
 #include "render/graphicsclass.h"
 #include "save/savefiles.h"
 
+namespace game {
+
 namespace {
 
 // Scheme of each ring entry: 0 level 0, 5 level 1, 4 level 2, 3..1 the hyper
@@ -263,3 +265,5 @@ void stageSelectCamera(gameclass& game) {
     stepTilt(game, 45);
     stepTilt(game, 45);
 }
+
+}  // namespace game

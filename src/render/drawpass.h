@@ -25,7 +25,7 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
 // counters), the scene built and projected into the projected point table, the
 // batch emptied and filled with the scene's triangles. Returns what
 // applyDisplayState reported, for the screen panels.
-displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+game::displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 // Steps of prepareDisplayGeometry on their own.
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 void addSceneToBatch(graphicsclass& graphics, const gameclass& game);

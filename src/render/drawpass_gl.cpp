@@ -11,7 +11,7 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
     // The label textures draw into the window; the clear below wipes that again.
     if (graphics.textCacheDirty && app) refreshTextCache(*app);
 
-    const displaychanges changes = prepareDisplayGeometry(game, graphics, trig);
+    const game::displaychanges changes = prepareDisplayGeometry(game, graphics, trig);
 
     const colourpalette& shown = graphics.colours.blendedPalette;
     ofBackground(shown.red[0], shown.green[0], shown.blue[0], 255);

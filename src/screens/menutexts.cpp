@@ -355,7 +355,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
                                       const trigtabledata& trig) {
     std::vector<screentext> texts;
     const int s = game.slideCounter;
-    const int best = getBestTime(game);
+    const int best = game::getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
     if (!game.arcadeMode)
@@ -400,7 +400,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
 std::vector<screentext> levelCompleteTexts(const gameclass& game, const trigtabledata& trig) {
     std::vector<screentext> texts;
     const colour c = grey(alertLevel(trig));
-    const bool normalLevel = playingLevel(game);
+    const bool normalLevel = game::playingLevel(game);
     texts.push_back(centred("CONGRATULATIONS", 1, 0, 180, c));
     if (game.endResult == endresult::levelComplete) {
         texts.push_back(centred("LEVEL COMPLETE", 0, 0, 225, c));

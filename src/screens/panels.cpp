@@ -55,7 +55,7 @@ void drawRankLine(gameclass& game, graphicsclass& graphics) {
     int slot = render::labelBestTime;
     if (game.rankIndex < 5) {
         slot = game.nextRankLabel + render::labelFirstRankName;
-    } else if (game.runTime == getBestTime(game)) {
+    } else if (game.runTime == game::getBestTime(game)) {
         // applyDisplayState has set the thresholds so that the bar shows full.
         slot = render::labelNewRecord;
     } else {
@@ -72,7 +72,7 @@ void drawRankLine(gameclass& game, graphicsclass& graphics) {
     drawBar(game, graphics, 18, 27, barFillEnd(game, b), 27, barFillColour);
 }
 
-void drawHudPanels(gameclass& game, graphicsclass& graphics, const displaychanges& display) {
+void drawHudPanels(gameclass& game, graphicsclass& graphics, const game::displaychanges& display) {
     if (display.levelUpBoxShown) {
         int b = 0;
         if (game.rankIndex >= 1 && game.rankIndex <= 5) b = w(graphics, rankName(game.rankIndex), 1) + 30;
@@ -204,7 +204,7 @@ void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
 void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     const int s = game.slideCounter;
     const int right = graphics.layoutWidth;
-    const int best = getBestTime(game);
+    const int best = game::getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
     if (!game.arcadeMode) drawTopLeftScoresTab(game, graphics, 15 * s);
@@ -246,7 +246,7 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
 int secondsDigitCount(int steps) { return static_cast<int>(std::to_string(steps / stepsPerSecond).size()); }
 
 panelpage choosePanelPage(const gameclass& game) {
-    if (menuViewShowing(game)) {
+    if (game::menuViewShowing(game)) {
         if (game.levelState == levelstate::menus) return panelpage::menuScreen;
         if (game.levelState >= levelstate::firstLevel)
             return game.endResult >= endresult::levelComplete ? panelpage::levelComplete : panelpage::gameOver;
@@ -311,7 +311,7 @@ void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const tr
 }
 
 void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig,
-                    const displaychanges& display) {
+                    const game::displaychanges& display) {
     switch (choosePanelPage(game)) {
         case panelpage::menuScreen:
             drawMenuScreenPanels(game, graphics, trig);
@@ -336,7 +336,7 @@ void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledat
     }
 }
 
-void drawScreenPanels(zarvivort& app, const displaychanges& display) {
+void drawScreenPanels(zarvivort& app, const game::displaychanges& display) {
     drawMenuPanels(app.game, app.graphics, app.trigtables, display);
 }
 

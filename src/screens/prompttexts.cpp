@@ -81,17 +81,17 @@ std::string timeText(int steps) {
 
 std::string bestTimeText(const gameclass& game) {
     // The board's slot stays inside the table whatever screen is up.
-    return timeText(getBestTime(game));
+    return timeText(game::getBestTime(game));
 }
 
 std::string levelBestTimeText(const gameclass& game, int slot) {
-    return timeText(game.bestTimes[static_cast<std::size_t>(checkedSlot(slot))]);
+    return timeText(game.bestTimes[static_cast<std::size_t>(game::checkedSlot(slot))]);
 }
 
 std::string currentTimeText(const gameclass& game) { return timeText(game.runTime); }
 
 std::string timeToNextRankText(const gameclass& game) {
-    return timeText(nextMilestone(game) - game.runTime);
+    return timeText(game::nextMilestone(game) - game.runTime);
 }
 
 std::string testerName(const gameclass& game, int index) {

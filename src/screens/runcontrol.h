@@ -6,7 +6,10 @@ class zarvivort;
 class gameclass;
 class graphicsclass;
 class soundclass;
+
+namespace game {
 class patterndraws;
+}  // namespace game
 
 namespace screens {
 
@@ -17,7 +20,7 @@ bool runStartWanted(const gameclass& game);
 // Prepares a run of levelState / hyperMode: rank line, tutorial, board request,
 // music and voices, colours, spin class, and the hyper start values.
 void startRun(zarvivort& app);
-void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws);
+void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, game::patterndraws& draws);
 
 // One step of play input: left or right turns from the angle the collision test
 // left (left wins), momentum follows, back ends the run without the voice.

@@ -479,7 +479,7 @@ bool resultScreen(zarvivort& app) {
     gameclass& game = app.game;
     // Only over a level's view: a result left set by backing out during the zoom
     // out waits for the next run of the ring instead of locking the menus.
-    if (game.endResult <= endresult::none || !menuViewSettled(game) || game.levelState < levelstate::firstLevel)
+    if (game.endResult <= endresult::none || !game::menuViewSettled(game) || game.levelState < levelstate::firstLevel)
         return false;
     if (game.resultFrames < resultWaitSteps) ++game.resultFrames;
     if (game.resultFrames < resultWaitSteps) return true;
@@ -489,13 +489,13 @@ bool resultScreen(zarvivort& app) {
         game.resultFrames = 0;
         app.sound.playSound(effect::rankUp);
         // The ring opens on the hyper level just unlocked.
-        openRingAfterLevel(app, wrap(ringEntryCount - hyperRingOffset(game), ringEntryCount));
+        openRingAfterLevel(app, wrap(ringEntryCount - game::hyperRingOffset(game), ringEntryCount));
         game.pointerLayout = pointerlayout::ring;
     } else if (game.endResult == endresult::gameComplete) {
         game.endResult = endresult::none;
         game.resultFrames = 0;
         app.sound.playSound(effect::rankUp);
-        enterStageSelect(game);
+        game::enterStageSelect(game);
         app.sound.playSound(effect::rankUp);
         game.flashTimer = levelFlashSteps;
         game.sides = 6;
@@ -524,7 +524,7 @@ void arcadeStrip(zarvivort& app) {
         release(game, buttonLeft);
         release(game, buttonRight);
         --game.nameRepeat;
-    } else if (menuViewSettled(game) && game.levelState >= levelstate::firstLevel) {
+    } else if (game::menuViewSettled(game) && game.levelState >= levelstate::firstLevel) {
         letterStrip(app, nameentry::arcade);
     }
     release(game, buttonAction);
@@ -535,10 +535,10 @@ void commonInput(zarvivort& app) {
     if (game.arcadeMode) arcadeStrip(app);
 
     if (pressed(game, buttonBack) && unlatched(game)) {
-        if (playingLevel(game) && game.gameOverCounter >= deathEventStep) {
+        if (game::playingLevel(game) && game.gameOverCounter >= game::deathEventStep) {
             finishArcadeEntry(game);
             app.sound.playSound(effect::rankUp);
-            openRingAfterLevel(app, wrap(ringEntryCount - levelSlot(game), ringEntryCount));
+            openRingAfterLevel(app, wrap(ringEntryCount - game::levelSlot(game), ringEntryCount));
             game.inputLatch = 1;
         } else if (game.levelState == levelstate::ring) {
             app.sound.playSound(effect::rankUp);
@@ -546,7 +546,7 @@ void commonInput(zarvivort& app) {
         }
     }
 
-    if (pressed(game, buttonScores) && menuViewSettled(game) && game.menuScreen < menuscreen::leaderboardWait &&
+    if (pressed(game, buttonScores) && game::menuViewSettled(game) && game.menuScreen < menuscreen::leaderboardWait &&
         !game.arcadeMode) {
         app.sound.playSound(effect::rankUp);
         enterMenuView(game, app.graphics, menuscreen::leaderboardWait, 0);
@@ -589,7 +589,7 @@ void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hy
 }
 
 void openRing(gameclass& game, int entry) {
-    enterStageSelect(game);
+    game::enterStageSelect(game);
     game.ringIndex = wrap(entry, ringEntryCount);
     game.menuScreen = menuscreen::title;
     game.menuCursor = 0;
@@ -609,13 +609,13 @@ void updateControls(zarvivort& app) {
     app::mapInputs(app);
 
     const bool typingArcade =
-        arcadeEntryOpen(game) && menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
+        arcadeEntryOpen(game) && game::menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
     const bool typingUser = game.menuScreen == menuscreen::nameEntry;
     if (typingArcade) typeName(app, nameentry::arcade);
     if (typingUser) typeName(app, nameentry::user);
     if (typingArcade || typingUser) releaseLetterButtons(game, app.inputstate);
 
-    tutorialKeyCheck(game);  // the turning lesson notes which turn keys were pressed
+    game::tutorialKeyCheck(game);  // the turning lesson notes which turn keys were pressed
 
     if (game.gameOverCounter == 0) {
         if (game.levelState == levelstate::ring) {

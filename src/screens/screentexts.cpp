@@ -47,7 +47,7 @@ void addRankBox(const gameclass& game, std::vector<screentext>& texts) {
     std::string line;
     if (game.rankIndex < maxRankBelowRecordLine)
         line = rankName(game.nextRankLabel);
-    else if (game.runTime != getBestTime(game))
+    else if (game.runTime != game::getBestTime(game))
         line = "BEST: " + bestTimeText(game);
     else
         line = "NEW RECORD";
@@ -67,7 +67,7 @@ void addTimeBlock(const gameclass& game, std::vector<screentext>& texts) {
 }  // namespace
 
 textpage chooseTextPage(const gameclass& game) {
-    if (menuViewShowing(game)) {
+    if (game::menuViewShowing(game)) {
         if (game.levelState == levelstate::menus) return textpage::menuScreen;
         if (game.levelState >= levelstate::firstLevel)
             return game.endResult < endresult::levelComplete ? textpage::gameOver : textpage::levelComplete;

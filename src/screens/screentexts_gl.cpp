@@ -28,7 +28,7 @@ void drawTextureHud(gameclass& game, graphicsclass& graphics) {
     } else {
         int slot = render::labelFirstRankName + game.nextRankLabel;
         if (game.rankIndex >= 5) {
-            const bool record = game.runTime == getBestTime(game);
+            const bool record = game.runTime == game::getBestTime(game);
             slot = record ? render::labelNewRecord : render::labelBestTime;
             if (!record)
                 render::drawCachedLabel(graphics, render::labelBestTime, graphics.labelTexts[render::labelBestTime]);

@@ -33,7 +33,7 @@ std::string readFile(const std::string& path) {
 
 class TutorialTest : public gamefixture {
 protected:
-    void step() { updateGame(*app, draws); }
+    void step() { game::updateGame(*app, draws); }
 
     // One step with the turn keys of the step: "L", "R", "LR" or "".
     void stepWithKeys(const std::string& keys) {
@@ -41,7 +41,7 @@ protected:
         g.virtualButtons.fill(0);
         g.virtualButtons[buttonLeft] = keys.find('L') != std::string::npos ? 1 : 0;
         g.virtualButtons[buttonRight] = keys.find('R') != std::string::npos ? 1 : 0;
-        tutorialKeyCheck(g);
+        game::tutorialKeyCheck(g);
         g.virtualButtons.fill(0);
         step();
     }
@@ -130,7 +130,7 @@ TEST_F(TutorialTest, FirstRunGoesThroughTheTutorial) {
         if (k > 40) {
             EXPECT_EQ(g.tilt, 30);
         }
-        clearWalls(g);  // keeps the idle player alive
+        game::clearWalls(g);  // keeps the idle player alive
     }
     ASSERT_EQ(g.tutorialActive, 0);
     EXPECT_GT(spawnedInWallLesson, 0);

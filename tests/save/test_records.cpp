@@ -56,7 +56,7 @@ TEST_F(Records, ArcadeInsertsPlaceTheRunBelowEqualTimes) {
         game.letterCursor = 0;
         playing(c.level, c.hyper, c.runTime);
         save::insertArcadeScore(game);
-        const int slot = levelSlot(game);
+        const int slot = game::levelSlot(game);
         EXPECT_EQ(game.arcadeFirstRow, 5 * slot) << c.runTime;
         EXPECT_EQ(game.arcadeEntryRow, c.entryRow) << c.runTime;
         for (int k = 0; k < 5; ++k) EXPECT_EQ(game.arcadeTimes[5 * slot + k], c.times[k]) << c.runTime << " row " << k;

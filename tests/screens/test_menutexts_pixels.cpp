@@ -206,8 +206,8 @@ protected:
 
     // What the draw pass's display step did before the panels: the HUD shows its
     // "LEVEL UP" box while the count runs.
-    displaychanges displayFor() const {
-        displaychanges display;
+    game::displaychanges displayFor() const {
+        game::displaychanges display;
         display.hudDrawn = screens::choosePanelPage(game) == screens::panelpage::hud;
         display.levelUpBoxShown = display.hudDrawn && game.levelUpTimer > 0;
         return display;

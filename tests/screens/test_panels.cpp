@@ -110,9 +110,9 @@ TEST_F(PanelShapes, FullscreenPlacesCornersThroughTheLetterbox) {
 
 class ScreenPanels : public ::testing::Test, public screenfixture {
 protected:
-    displaychanges display() {
+    game::displaychanges display() {
         graphics.batchRenderer.clearLayers();
-        const displaychanges changes = applyDisplayState(game, graphics, trig);
+        const game::displaychanges changes = game::applyDisplayState(game, graphics, trig);
         screens::drawMenuPanels(game, graphics, trig, changes);
         return changes;
     }

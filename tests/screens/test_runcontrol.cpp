@@ -48,7 +48,7 @@ TEST_F(RunControlTest, StartValuesPerLevel) {
         app->graphics.colours.currentScheme = 3;
         app->graphics.colours.flashState = 0;
         app->sound.currentMusic = 0;
-        spawnWall(g, 0, 0, 200, 0);
+        game::spawnWall(g, 0, 0, 200, 0);
         scripteddraws draws({1});
         screens::startRun(g, app->graphics, app->sound, draws);
         const std::string what = "level " + std::to_string(r.level) + (r.hyper ? " hyper" : "");
@@ -175,7 +175,7 @@ TEST_F(RunControlTest, EscapeEndsThePlayButNotTheFinalScene) {
     g.endResult = 3;
     g.hitCounter = 2;
     scripteddraws draws;
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.hitCounter, 0);
     EXPECT_EQ(g.gameOverCounter, 0);
 }
@@ -202,7 +202,7 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     render::setColourScheme(app->graphics.colours, 0, true);
     app->trigtables.pulseValue = 40;
     g.flashTimer = 0;
-    displaychanges changes = applyDisplayState(g, app->graphics, app->trigtables);
+    game::displaychanges changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(g.blendAmount, 215);
     EXPECT_FALSE(changes.hudDrawn);
     colourschemestate expected;
@@ -215,18 +215,18 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     g.gameOverCounter = 0;
     g.zoom = playZoom;
     g.levelUpTimer = 2;
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(app->graphics.colours.blendedPalette.green[4], 255);
     EXPECT_EQ(g.levelUpTimer, 2);
 
     // HUD: the level-up box counts down once per display.
     g.flashTimer = 0;
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_TRUE(changes.hudDrawn);
     EXPECT_TRUE(changes.levelUpBoxShown);
     EXPECT_EQ(g.levelUpTimer, 1);
-    applyDisplayState(g, app->graphics, app->trigtables);
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    game::applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_FALSE(changes.levelUpBoxShown);
     EXPECT_EQ(g.levelUpTimer, 0);
 
@@ -236,14 +236,14 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     g.bestTimes[0] = 5000;
     g.previousThreshold = 3600;
     g.nextThreshold = 7200;
-    applyDisplayState(g, app->graphics, app->trigtables);
+    game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(g.previousThreshold, 0);
     EXPECT_EQ(g.nextThreshold, 5000);
 
     // The tutorial shows no HUD.
     g.tutorialActive = 1;
     g.levelUpTimer = 5;
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_FALSE(changes.hudDrawn);
     EXPECT_EQ(g.levelUpTimer, 5);
 }

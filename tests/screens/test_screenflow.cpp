@@ -91,7 +91,7 @@ protected:
         game().tutorialFlag = 1;
         onRing(entry);
         tap(keySpace);
-        ASSERT_TRUE(playingLevel(game()));
+        ASSERT_TRUE(game::playingLevel(game()));
         ASSERT_EQ(game().gameOverCounter, 0);
     }
 
