@@ -1,5 +1,7 @@
 #include "app/apprunner.h"
 
+namespace app {
+
 bool extensionListed(const std::string& extensions, const std::string& name) {
     // Whole names only: "GLX_EXT_swap_control_tear" does not list "GLX_EXT_swap_control".
     size_t start = 0;
@@ -19,3 +21,5 @@ swapcontrol chooseSwapControl(const std::string& glxExtensions, bool haveDrawabl
     if (extensionListed(glxExtensions, "GLX_MESA_swap_control")) return swapcontrol::mesa;
     return swapcontrol::none;
 }
+
+}  // namespace app

@@ -12,6 +12,8 @@
 
 class ofBaseApp;
 
+namespace app {
+
 // Opens the window (mode 0 window, 1 fullscreen, 2 game mode), initialises GLEW
 // and installs the renderer.
 void prepareWindow(std::shared_ptr<ofAppBaseWindow> window, int width, int height, int mode);
@@ -61,3 +63,5 @@ bool windowOrientationFlag();
 int windowFramesDrawn();
 int windowPositionX();
 int windowPositionY();
+
+}  // namespace app

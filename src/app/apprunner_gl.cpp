@@ -16,6 +16,8 @@
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"
 
+namespace app {
+
 namespace {
 // The one window and the one application of the process. Both are built at load
 // time, before any exit handler is registered, so they are released after the
@@ -97,7 +99,7 @@ void shutdownHook() {
                                         glutWindow->framesDrawn, static_cast<long long>(now - since)));
     }
     if (appHolder) ofNotifyExit(*appHolder);
-    releaseSoundSystem();
+    audio::releaseSoundSystem();
     // Delete the application here, while every object it may touch on its way
     // out still exists; static destructors run in an order nobody controls.
     releaseApplication();
@@ -201,3 +203,5 @@ int windowFramesDrawn() { return windowHolder ? windowHolder->readFramesDrawn() 
 int windowPositionX() { return windowHolder ? static_cast<int>(windowHolder->windowOrigin().x) : 0; }
 
 int windowPositionY() { return windowHolder ? static_cast<int>(windowHolder->windowOrigin().y) : 0; }
+
+}  // namespace app

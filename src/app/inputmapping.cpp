@@ -10,6 +10,8 @@
 #include "save/records.h"
 #include "save/savefiles.h"
 
+namespace app {
+
 namespace {
 // The action letters count only as capitals; the direction letters in both cases.
 constexpr std::array<keybinding, 20> keyBindings{{
@@ -39,10 +41,10 @@ void endCapture(gameclass& game, soundclass& sound) {
 }
 
 void storeBinding(gameclass& game, soundclass& sound, const std::string& code) {
-    setJoypadCode(game, game.menuCursor, code);
+    save::setJoypadCode(game, game.menuCursor, code);
     endCapture(game, sound);
     game.menuRepeat = 8;
-    saveSettings(game);
+    save::saveSettings(game);
 }
 
 // A joypad binding is being captured: the next joypad control held becomes the
@@ -101,3 +103,5 @@ void mapInputs(gameclass& game, const inputdata& input, soundclass& sound) {
             game.inputLatch = 0;
     }
 }
+
+}  // namespace app

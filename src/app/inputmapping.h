@@ -8,6 +8,8 @@ class gameclass;
 class soundclass;
 struct inputdata;
 
+namespace app {
+
 void mapInputs(zarvivort& app);
 void mapInputs(gameclass& game, const inputdata& input, soundclass& sound);
 
@@ -16,3 +18,5 @@ struct keybinding {
     int keyCode = 0;
     int button = 0;
 };
+
+}  // namespace app

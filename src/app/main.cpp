@@ -9,9 +9,9 @@
 
 int main() {
     auto window = std::make_shared<ofAppGlutWindow>();
-    prepareWindow(window, designWidth, designHeight, ofAppBaseWindow::windowMode);
+    app::prepareWindow(window, designWidth, designHeight, ofAppBaseWindow::windowMode);
     // The OpenAL device opens with the first sound loaded, at start-up.
-    launchApp(std::make_shared<zarvivort>(windowPlatformCalls(),
-                                          makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>())));
+    app::launchApp(std::make_shared<zarvivort>(app::windowPlatformCalls(),
+                                               audio::makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>())));
     return 0;
 }

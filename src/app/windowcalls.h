@@ -4,4 +4,8 @@
 // draw pass and the toolkit's clock.
 #include "app/platformcalls.h"
 
+namespace app {
+
 platformcalls windowPlatformCalls();
+
+}  // namespace app

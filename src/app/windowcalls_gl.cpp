@@ -7,6 +7,8 @@
 #include "render/textdraw.h"
 #include "toolkit/ofGraphics.h"
 
+namespace app {
+
 platformcalls windowPlatformCalls() {
     platformcalls calls;
     // Per window, never for the whole X server.
@@ -20,9 +22,11 @@ platformcalls windowPlatformCalls() {
     calls.concealPointer = &windowConcealPointer;
     calls.revealPointer = &windowRevealPointer;
     calls.applySwapInterval = &applySwapInterval;
-    calls.clearLabelTextures = &clearLabelTextures;
+    calls.clearLabelTextures = &render::clearLabelTextures;
     calls.quitProgram = &quitProgram;
-    calls.drawPass = &drawPass;
+    calls.drawPass = &render::drawPass;
     calls.elapsedMillis = &ofGetElapsedTimeMillis;
     return calls;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "render/graphicsclass.h"
 #include "render/textdraw.h"
 
+namespace app {
+
 void changeWindowMode(graphicsclass& graphics, gameclass& game, const platformcalls& platform, bool toggle) {
     graphics.textCacheDirty = 1;
     platform.clearLabelTextures(graphics);
@@ -12,13 +14,15 @@ void changeWindowMode(graphicsclass& graphics, gameclass& game, const platformca
     // The scale is the one computed at start-up, valid before the window has
     // actually changed mode.
     if (game.fullscreen)
-        graphics.fontSizes = fullscreenFontSizes(graphics.letterboxScaleY);
+        graphics.fontSizes = render::fullscreenFontSizes(graphics.letterboxScaleY);
     else
-        graphics.fontSizes = windowedFontSizes();
-    loadFont(graphics);
+        graphics.fontSizes = render::windowedFontSizes();
+    render::loadFont(graphics);
     graphics.scaledMode = game.fullscreen ? 1 : 0;
     if (game.fullscreen)
         platform.concealPointer();
     else
         platform.revealPointer();
 }
+
+}  // namespace app

@@ -41,14 +41,14 @@ void zarvivort::startApp() {
     platform.moveWindowTo(screen.width / 2 - designWidth / 2, screen.height / 2 - designHeight / 2);
     ofSetEscapeQuitsApp(false);
 
-    runVsyncGuard(game, platform.applySwapInterval, [this] { saveSettings(game); });
+    app::runVsyncGuard(game, platform.applySwapInterval, [this] { save::saveSettings(game); });
 
-    buildTrigTables(trigtables);
+    render::buildTrigTables(trigtables);
     sound.loadSounds();
     sound.playMusic(musictrack::menus);
     if (game.soundEnabled == 0) sound.setMasterVolume(0.0f);
 
-    resetMenuView(game);
+    game::resetMenuView(game);
     game.pointerLayout = pointerlayout::menus;
     game.titleVoiceArmed = 1;
     game.titleVoiceDelay = titleVoiceDelaySteps;
@@ -59,10 +59,10 @@ void zarvivort::prepareGame() {
     ofLog(OF_LOG_NOTICE, "prepareGame()");
     platforminfo.designWidth = designWidth;
     platforminfo.designHeight = designHeight;
-    setPromptTexts(platforminfo, 0, 0);
+    screens::setPromptTexts(platforminfo, 0, 0);
     graphics.initGraphics(platforminfo);
     game.pointerSplitX = graphics.centreX;
-    setColourScheme(graphics.colours, menuScheme, true);
+    render::setColourScheme(graphics.colours, render::menuScheme, true);
     platforminfo.designWidth = graphics.layoutWidth;
     platforminfo.designHeight = graphics.layoutHeight;
     game.screenHeightCopy = graphics.layoutHeight;
@@ -71,16 +71,16 @@ void zarvivort::prepareGame() {
     std::copy(platforminfo.promptTexts.begin(), platforminfo.promptTexts.end(), game.promptTexts.begin());
     game.inputKind = platforminfo.inputKind;
     game.deviceProfile = platforminfo.deviceProfile;
-    setCameraConstants(game);
-    changeWindowMode(graphics, game, platform, false);
+    render::setCameraConstants(game);
+    app::changeWindowMode(graphics, game, platform, false);
     if (game.fullscreen) platform.flipFullscreen();
     graphics.textCacheDirty = 1;
 }
 
 void zarvivort::stepApp() {
-    updateControls(*this);
-    updateGame(*this);
-    tickPulse(trigtables);
+    screens::updateControls(*this);
+    game::updateGame(*this);
+    render::tickPulse(trigtables);
     sound.updateSound();
     if (inputstate.pointerReleased) inputstate.pointerTapped = 0;
 }
@@ -138,6 +138,8 @@ void zarvivort::spareNoticeA(const std::vector<std::string>&, int, int) {}
 
 void zarvivort::spareNoticeB(const std::string&) {}
 
+namespace app {
+
 void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, const std::function<void()>& save) {
     if (game.vcrashGuard == 1) {
         // Recorded first: a start that dies switching sync on leaves 2 behind.
@@ -149,3 +151,5 @@ void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, 
     }
     if (game.vcrashGuard == 0) applySync(game.vsyncSetting == 1);
 }
+
+}  // namespace app

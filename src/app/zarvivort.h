@@ -53,8 +53,12 @@ public:
     platformcalls platform;
 };
 
+namespace app {
+
 // The vertical-sync start-up guard on the game object's settings: a first start
 // records 2 before switching sync on, so a start that dies there leaves 2 behind
 // and later starts never touch the swap interval again. `applySync` switches the
 // swap interval; `save` writes the settings.
 void runVsyncGuard(gameclass& game, const std::function<void(bool)>& applySync, const std::function<void()>& save);
+
+}  // namespace app

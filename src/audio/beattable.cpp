@@ -8,20 +8,24 @@
 #include "audio/soundclass.h"
 #include "toolkit/ofUtils.h"
 
+namespace audio {
+
 int beatIndexForMillis(int32_t positionMs) {
     // 64-bit so that no position overflows; the table ends at 500 s.
     const int64_t index = static_cast<int64_t>(positionMs) * 60 / 1000;
     return static_cast<int>(std::clamp<int64_t>(index, 0, beatTableSize - 1));
 }
 
+}  // namespace audio
+
 void soundclass::loadBeatTable(int32_t track) {
     if (track == pulseTrack || track == 0) return;
-    const char* text = pulseTableText(track);
+    const char* text = audio::pulseTableText(track);
     if (text == nullptr) return;  // no table for this number
     pulseTrack = track;
     pulseTokens = ofSplitString(text, ",");
 
-    const int used = std::min(pulseTableValuesUsed(track), beatTableSize);
+    const int used = std::min(audio::pulseTableValuesUsed(track), beatTableSize);
     const int pieces = static_cast<int>(pulseTokens.size());
     auto value = [&](int piece) { return piece >= 0 && piece < pieces ? ofToInt(pulseTokens[piece]) : 0; };
 

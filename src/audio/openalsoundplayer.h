@@ -63,7 +63,9 @@ struct ofPanWeights {
     float left = 0.0f;
     float right = 0.0f;
 };
+namespace audio {
 ofPanWeights panWeights(float pan);
+}  // namespace audio
 
 class ofOpenALSoundPlayer : public ofBaseSoundPlayer, public ofThread {
 public:
@@ -166,6 +168,8 @@ private:
     std::mutex streamLock;
 };
 
+namespace audio {
+
 // The spectrum of everything the device's audible players are about to play,
 // in `bands` bands: 2 x bands - 2 samples from each playing group, summed,
 // weighted by the Hamming window, transformed with a real FFT; band i is the
@@ -187,3 +191,5 @@ bool allSourcesStopped(const ofOpenALSoundPlayer& player);
 // The factory the application installs in the sound manager: players that play
 // through `device` (opened by the first load).
 ofSoundPlayerFactory makeOpenALPlayerFactory(std::shared_ptr<ofOpenALDevice> device);
+
+}  // namespace audio

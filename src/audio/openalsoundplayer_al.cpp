@@ -84,6 +84,8 @@ bool ofOpenALDevice::open() {
 // ---------------------------------------------------------------------------
 // Helpers
 
+namespace audio {
+
 ofPanWeights panWeights(float pan) {
     const float quarterPi = static_cast<float>(M_PI / 4.0);
     const float angle = pan * quarterPi;
@@ -100,6 +102,8 @@ ofSoundPlayerFactory makeOpenALPlayerFactory(std::shared_ptr<ofOpenALDevice> dev
         return std::make_shared<ofOpenALSoundPlayer>(device, master);
     };
 }
+
+}  // namespace audio
 
 // ---------------------------------------------------------------------------
 // Player: construction, opening, releasing
@@ -245,12 +249,12 @@ bool ofOpenALSoundPlayer::bufferChannel(uint32_t buffer, int channel, const std:
 
 bool ofOpenALSoundPlayer::decodeWhole(const std::string& path) {
     ofVorbisFormat format;
-    if (!decodeVorbisWhole(path, format, sampleData)) return false;
+    if (!audio::decodeVorbisWhole(path, format, sampleData)) return false;
     openedPath = path;
     channelCount = format.channels;
     sampleRateHz = format.rate;
     lengthSeconds = format.seconds();
-    splitFloatChannels(sampleData, channelCount, decodedFloats);
+    audio::splitFloatChannels(sampleData, channelCount, decodedFloats);
     return true;
 }
 
@@ -305,7 +309,7 @@ void ofOpenALSoundPlayer::applyPan(float pan) {
         alSource3f(sourceIds.back(), AL_POSITION, pan, 0.0f, 0.0f);
         return;
     }
-    const ofPanWeights weights = panWeights(pan);
+    const ofPanWeights weights = audio::panWeights(pan);
     const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
     for (int c = 0; c < channelCount; ++c)
         writeGain(first + static_cast<size_t>(c), (c == 0 ? weights.left : weights.right) * gainLevel);
@@ -465,7 +469,7 @@ void ofOpenALSoundPlayer::moveStreamTo(double seconds) {
     if (!decoderHandle) return;
     // A decoder whose seek failed is closed: what is queued plays out, and the
     // stream stays silent.
-    if (seekVorbisSeconds(decoderHandle.get(), seconds, openedPath).lost) closeDecoder();
+    if (audio::seekVorbisSeconds(decoderHandle.get(), seconds, openedPath).lost) closeDecoder();
 }
 
 void ofOpenALSoundPlayer::seekStreamSeconds(double seconds) {
@@ -498,7 +502,7 @@ void ofOpenALSoundPlayer::seekMillis(int32_t ms) {
 float ofOpenALSoundPlayer::positionSeconds() {
     if (isStream) {
         std::lock_guard<std::mutex> guard(streamLock);
-        const int64_t frames = tellVorbisFrames(decoderHandle.get());
+        const int64_t frames = audio::tellVorbisFrames(decoderHandle.get());
         if (frames < 0) return 0.0f;
         return static_cast<float>(frames) / static_cast<float>(sampleRateHz);
     }
@@ -542,7 +546,7 @@ bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
     if (!decoderHandle) {
         if (path.empty()) return false;
         ofVorbisFormat format;
-        ofVorbisFilePtr decoder = openVorbisFile(path, format);
+        ofVorbisFilePtr decoder = audio::openVorbisFile(path, format);
         if (!decoder) return false;
         decoderHandle = std::move(decoder);
         openedPath = path;
@@ -552,9 +556,10 @@ bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
     }
     if (streamStopped) return false;
 
-    const ofChunkResult chunk = decodeVorbisChunk(decoderHandle.get(), channelCount,
-                                                  chunkFramesForPitch(pitchRate.load()), sampleData, openedPath);
-    splitFloatChannels(sampleData, channelCount, decodedFloats);
+    const ofChunkResult chunk = audio::decodeVorbisChunk(decoderHandle.get(), channelCount,
+                                                         audio::chunkFramesForPitch(pitchRate.load()), sampleData,
+                                                         openedPath);
+    audio::splitFloatChannels(sampleData, channelCount, decodedFloats);
     if (!chunk.reachedEnd) return true;
     // The end of the stream: the short chunk plays as it is and the decoder is
     // back at the start. A stream that does not loop ends its thread; one that
@@ -660,6 +665,8 @@ void ofOpenALSoundPlayer::addUpcomingSamples(std::vector<float>& values) {
     }
 }
 
+namespace audio {
+
 namespace {
 // Multiplies the values by the Hamming window of their length; returns the sum
 // of the window's weights.
@@ -717,7 +724,11 @@ std::vector<float> spectrumOfSamples(std::vector<float> samples, int32_t bands) 
     return result;
 }
 
-std::vector<float> ofOpenALSoundPlayer::soundSpectrum(int32_t bands) { return spectrumOfPlayers({this}, bands); }
+}  // namespace audio
+
+std::vector<float> ofOpenALSoundPlayer::soundSpectrum(int32_t bands) { return audio::spectrumOfPlayers({this}, bands); }
+
+namespace audio {
 
 std::vector<float> mixedSpectrum(const ofOpenALDevice& device, int32_t bands) {
     return spectrumOfPlayers(device.players(), bands);
@@ -731,3 +742,5 @@ bool allSourcesStopped(const ofOpenALSoundPlayer& player) {
     }
     return true;
 }
+
+}  // namespace audio

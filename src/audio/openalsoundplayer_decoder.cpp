@@ -226,6 +226,8 @@ ofOggPageCheck walkPages(std::FILE* file, ogg_sync_state& sync) {
 // ---------------------------------------------------------------------------
 // Opening
 
+namespace audio {
+
 ofOggPageCheck checkOggPages(std::FILE* file) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -235,10 +237,14 @@ ofOggPageCheck checkOggPages(std::FILE* file) {
     return check;
 }
 
+}  // namespace audio
+
 void ofVorbisFileCloser::operator()(OggVorbis_File* decoder) const {
     ov_clear(decoder);  // closes its file
     delete decoder;
 }
+
+namespace audio {
 
 ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -420,3 +426,5 @@ void splitFloatChannels(const std::vector<int16_t>& interleaved, int32_t channel
         for (size_t i = 0; i < frames; ++i) out[i] = static_cast<float>(interleaved[i * count + c]) / spectrumSampleScale;
     }
 }
+
+}  // namespace audio

@@ -25,8 +25,10 @@ struct ofOggPageCheck {
     std::string problem;  // what is wrong, for the log
     int64_t offset = 0;   // byte where the problem was found
 };
+namespace audio {
 // Reads `file` from its start to its end and rewinds it.
 ofOggPageCheck checkOggPages(std::FILE* file);
+}  // namespace audio
 
 // The format of an open file.
 struct ofVorbisFormat {
@@ -42,10 +44,12 @@ struct ofVorbisFileCloser {
 };
 using ofVorbisFilePtr = std::unique_ptr<OggVorbis_File, ofVorbisFileCloser>;
 
+namespace audio {
 // Opens a file for decoding: the page check, libvorbisfile, and a format the
 // player can size buffers from (a length it can tell, at least one channel).
 // On failure nothing stays open and the reason is logged with the path.
 ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format);
+}  // namespace audio
 
 // Reads up to `wantedBytes` of 16-bit PCM through `read` (which returns bytes
 // read, 0 at the end, negative on a decoder error). Positive results are kept;
@@ -57,6 +61,7 @@ struct ofPcmReadResult {
     bool hitError = false;   // the last read that ended the loop was an error
     bool reachedEnd = false; // the decoder reported its end (a result of 0)
 };
+namespace audio {
 constexpr int maxConsecutiveDecodeErrors = 64;
 ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, char* buffer,
                         long wantedBytes, bool stopOnError);
@@ -64,6 +69,7 @@ ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, 
 // Decodes a whole file into interleaved samples. False (logged) when it cannot
 // be opened or is too long to hold.
 bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vector<int16_t>& samples);
+}  // namespace audio
 
 // Decodes the next chunk of `frames` frames into `samples`. When fewer come the
 // stream has reached its end: the chunk is cut to what came, `reachedEnd` is
@@ -75,8 +81,10 @@ struct ofChunkResult {
     bool reachedEnd = false;
     bool failed = false;
 };
+namespace audio {
 ofChunkResult decodeVorbisChunk(OggVorbis_File* decoder, int32_t channels, int frames, std::vector<int16_t>& samples,
                                 const std::string& path);
+}  // namespace audio
 
 // Moves an open decoder to `seconds` with libvorbisfile's time seek, after checking
 // what can be checked: the stream is seekable and the target lies in it (the
@@ -88,6 +96,7 @@ struct ofSeekResult {
     bool moved = false;
     bool lost = false;
 };
+namespace audio {
 ofSeekResult seekVorbisSeconds(OggVorbis_File* decoder, double seconds, const std::string& path);
 
 // Frames decoded so far, or -1 when the decoder has no position.
@@ -101,3 +110,4 @@ int chunkFramesForPitch(float pitch);
 constexpr float spectrumSampleScale = 32565.0f;
 void splitFloatChannels(const std::vector<int16_t>& interleaved, int32_t channels,
                         std::vector<std::vector<float>>& perChannel);
+}  // namespace audio

@@ -3,6 +3,8 @@
 
 #include "audio/pulsetables.h"
 
+namespace audio {
+
 namespace {
 
 const char pulseTable1[] =
@@ -3083,3 +3085,5 @@ int pulseTableValuesUsed(int track) {
     default: return track >= spareTableTrack ? 11212 : 0;
     }
 }
+
+}  // namespace audio

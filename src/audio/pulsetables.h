@@ -8,6 +8,8 @@
 // pulsetables.cpp is written by tools/assets/make_assets.py, which derives the
 // tables from the music it synthesises; regenerate rather than edit by hand.
 
+namespace audio {
+
 // Track number under which the spare table is kept; it also serves every
 // track number above this one.
 constexpr int spareTableTrack = 6;
@@ -22,3 +24,5 @@ const char* pulseTableText(int track);
 // than its text holds (entries 0 and 1 are never written by it). 0 for a track
 // without a table.
 int pulseTableValuesUsed(int track);
+
+}  // namespace audio

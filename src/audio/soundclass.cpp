@@ -16,12 +16,16 @@ const int32_t track2Starts[9] = {0, 29000, 44000, 44000, 57500, 29000, 44000, 44
 const int32_t track3Starts[3] = {0, 30000, 45000};
 }  // namespace
 
+namespace audio {
+
 std::string musicTrackPath(int track) { return "data/music/music" + std::to_string(track) + ".dat"; }
 
 std::string effectPath(int effect) {
     if (effect < 0 || effect >= effectCount) return std::string();
     return std::string("data/sounds/") + effectNames[effect] + ".ogg";
 }
+
+}  // namespace audio
 
 void soundclass::loadSounds() {
     if (playerFactory) {
@@ -30,9 +34,9 @@ void soundclass::loadSounds() {
     }
     // A file that fails to load leaves its player empty and silent; the player
     // logs why.
-    for (int i = 0; i < musicTrackCount; ++i) musicPlayers[i].openSound(musicTrackPath(i), true);
+    for (int i = 0; i < musicTrackCount; ++i) musicPlayers[i].openSound(audio::musicTrackPath(i), true);
     for (auto& player : musicPlayers) player.applyLooping(true);
-    for (int k = 0; k < effectCount; ++k) effectPlayers[k].openSound(effectPath(k), false);
+    for (int k = 0; k < effectCount; ++k) effectPlayers[k].openSound(audio::effectPath(k), false);
     for (auto& player : effectPlayers) player.allowOverlap(true);
     std::fill(beatTable.begin(), beatTable.begin() + 5000, 0);
 }
@@ -133,5 +137,5 @@ int32_t soundclass::musicPositionMillis() {
 
 int32_t soundclass::beatAtMusicPosition() {
     if (currentMusicPlayer() == nullptr) return 0;
-    return beatTable[beatIndexForMillis(musicPositionMillis())];
+    return beatTable[audio::beatIndexForMillis(musicPositionMillis())];
 }

@@ -15,9 +15,13 @@
 constexpr int fadeOutLength = 46;  // steps: 45 volume steps, then the stop
 constexpr int fadeInLength = 30;
 
+namespace audio {
+
 // File names of the tracks and effects, relative to the working directory.
 std::string musicTrackPath(int track);
 std::string effectPath(int effect);
+
+}  // namespace audio
 
 class soundclass {
 public:

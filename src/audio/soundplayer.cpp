@@ -76,8 +76,12 @@ bool ofSoundPlayer::hasSound() { return target ? target->hasSound() : false; }
 
 float ofSoundPlayer::readVolume() { return target ? target->readVolume() : 0.0f; }
 
+namespace audio {
+
 void releaseSoundSystem() {}
 
 void updateSoundSystem() {}
 
 void haltSoundSystem() {}
+
+}  // namespace audio

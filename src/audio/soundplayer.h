@@ -100,6 +100,8 @@ private:
     std::shared_ptr<ofBaseSoundPlayer> target;
 };
 
+namespace audio {
+
 // The sound module's shutdown hook for the exit path. Each player releases its
 // own OpenAL objects and the device goes with the last player, so there is
 // nothing left to do here.
@@ -110,3 +112,5 @@ void releaseSoundSystem();
 // prune listener on the update event) and is stopped through its own facade.
 void updateSoundSystem();
 void haltSoundSystem();
+
+}  // namespace audio

@@ -6,6 +6,8 @@
 #include "game/patterns.h"
 #include "render/trigtables.h"
 
+namespace game {
+
 namespace {
 
 // Far enough that nothing is culled while the camera swings or pushes away.
@@ -266,3 +268,5 @@ int drawSpinClass(int firstClass, int previousClass, patterndraws& draws) {
     if (spinClass == previousClass) spinClass = (previousClass == firstClass) ? firstClass + 1 : firstClass;
     return spinClass;
 }
+
+}  // namespace game

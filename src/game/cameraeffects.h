@@ -4,8 +4,11 @@
 // branches use. All of it is plain state in the game object, advanced once per
 // game step by updateEffects.
 class gameclass;
-class patterndraws;
 struct trigtabledata;
+
+namespace game {
+
+class patterndraws;
 
 // One step of every camera effect, in the order: countdowns, depth pulse, tilt
 // effect, spin and flips, side morph. The pulse counter paces the slow tilt phases.
@@ -26,3 +29,5 @@ void resetMenuView(gameclass& game);
 // hold the game: after a bounded number of equal draws the other class of the
 // pair is taken.
 int drawSpinClass(int firstClass, int previousClass, patterndraws& draws);
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "save/records.h"
 #include "save/savefiles.h"
 
+namespace game {
+
 namespace {
 
 // Side values from here on are event walls (eventShrink, eventGrow, eventPulse).
@@ -56,7 +58,7 @@ void deathEvent(gameclass& game, soundclass& sound) {
     const int slot = levelSlot(game);
     if (!game.tutorialActive && game.endResult == endresult::none) {
         if (game.arcadeMode) {
-            insertArcadeScore(game);
+            save::insertArcadeScore(game);
             if (game.arcadeEntryRow == arcadeentry::none) sound.playSound(effect::gameOver);
         } else if (game.quitRequest) {
             game.quitRequest = 0;
@@ -65,7 +67,7 @@ void deathEvent(gameclass& game, soundclass& sound) {
         }
     }
     if (game.endResult > endresult::none && game.runTime >= levelLength) game.scoreClient.reportAchievement(slot);
-    if (getBestTime(game) == game.runTime) saveRecords(game);
+    if (getBestTime(game) == game.runTime) save::saveRecords(game);
     game.scoreClient.reportScore(slot, getBestTime(game));
 }
 
@@ -210,3 +212,5 @@ void deathSequenceStep(gameclass& game, graphicsclass& graphics, soundclass& sou
         resetRun(game);
     }
 }
+
+}  // namespace game

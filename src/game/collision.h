@@ -6,6 +6,9 @@
 class gameclass;
 class graphicsclass;
 class soundclass;
+
+namespace game {
+
 class patterndraws;
 
 // Walls closer than this are inside the player's ring.
@@ -41,3 +44,5 @@ void driftWallMotion(gameclass& game);
 // One step of the death sequence (gameOverCounter above 0): the voices, the save
 // and score report at the tenth step, then the zoom out to the game-over view.
 void deathSequenceStep(gameclass& game, graphicsclass& graphics, soundclass& sound, int elapsedMs);
+
+}  // namespace game

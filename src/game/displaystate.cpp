@@ -5,6 +5,8 @@
 #include "render/graphicsclass.h"
 #include "render/trigtables.h"
 
+namespace game {
+
 namespace {
 
 // Same choice as the panel dispatch: the HUD is the play view of a level
@@ -21,9 +23,9 @@ displaychanges applyDisplayState(gameclass& game, graphicsclass& graphics, const
     displaychanges changes;
     if (game.gameOverCounter > 0) {
         game.blendAmount = 255 - trig.pulseValue;
-        blendPalette(graphics.colours, game.blendAmount);
+        render::blendPalette(graphics.colours, game.blendAmount);
     }
-    if (game.flashTimer > 0) whitePalette(graphics.colours);
+    if (game.flashTimer > 0) render::whitePalette(graphics.colours);
 
     changes.hudDrawn = hudDrawn(game);
     if (!changes.hudDrawn) return changes;
@@ -36,3 +38,5 @@ displaychanges applyDisplayState(gameclass& game, graphicsclass& graphics, const
     }
     return changes;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@ class gameclass;
 class graphicsclass;
 struct trigtabledata;
 
+namespace game {
+
 struct displaychanges {
     // The in-game HUD panels are drawn on this display.
     bool hudDrawn = false;
@@ -21,3 +23,5 @@ struct displaychanges {
 // and while its rank line shows the record it fills the progress bar
 // (previousThreshold 0, nextThreshold runTime).
 displaychanges applyDisplayState(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+
+}  // namespace game

@@ -18,21 +18,23 @@ gameclass::gameclass() {
     // The leaderboard client starts its worker before the save files are read.
     scoreClient.init();
 
-    resetArcadeTable(*this);
-    fillTestersList(*this);
+    save::resetArcadeTable(*this);
+    game::fillTestersList(*this);
     viewDistance = baseViewDistance;
 
-    loadSaveFilesAtStartup(*this);
+    save::loadSaveFilesAtStartup(*this);
 
     // A game started with arcade mode on sets the stored records aside again;
     // nothing is saved here.
-    if (arcadeMode) enterArcadeMode(*this);
+    if (arcadeMode) save::enterArcadeMode(*this);
 
     // A player who never gave a name starts on the name entry.
     menuScreen = scoreClient.userName == "PLAYER" ? menuscreen::nameEntry : menuscreen::title;
 }
 
 gameclass::~gameclass() = default;
+
+namespace game {
 
 int checkedSlot(int slot) { return std::clamp(slot, 0, levelSlotCount - 1); }
 
@@ -52,3 +54,5 @@ bool runLive(const gameclass& game) { return playingLevel(game) && game.gameOver
 bool menuViewShowing(const gameclass& game) { return game.gameOverCounter >= 2 && game.zoom >= menuEntryZoom; }
 
 bool menuViewSettled(const gameclass& game) { return game.zoom == menuZoom; }
+
+}  // namespace game

@@ -210,6 +210,8 @@ public:
     ofxXmlSettings scoresDoc;
 };
 
+namespace game {
+
 // Appends the 22 tester names shown on the credits pages.
 void fillTestersList(gameclass& game);
 
@@ -233,3 +235,5 @@ bool runLive(const gameclass& game);
 bool menuViewShowing(const gameclass& game);
 // The view has settled at the menu zoom: retry, scores and the results wait for it.
 bool menuViewSettled(const gameclass& game);
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "render/colourschemes.h"
 #include "save/records.h"
 
+namespace game {
+
 namespace {
 
 constexpr int hyperShift = levelLength;
@@ -240,7 +242,7 @@ void runTimerStep(gameclass& game, soundclass& sound) {
         if (game.rankIndex < shownRank) setRank(game, shownRank);
         sound.playSound(effect::rankUp);
         sound.playSound(rankVoices[k - 1]);
-        if (k == 5) completeLevel(game);
+        if (k == 5) save::completeLevel(game);
         break;
     }
 }
@@ -363,7 +365,7 @@ void updateGame(zarvivort& app, patterndraws& draws) {
 
     collisionStep(game);
     hitAndWallMotion(game, app.graphics, app.sound, draws);
-    stepPalette(app.graphics.colours, game.blendAmount, game.blendDirection);
+    render::stepPalette(app.graphics.colours, game.blendAmount, game.blendDirection);
 
     enterPhaseFrame(game);
     if (game.levelState == levelstate::secondLevel && game.phaseSwitchB != 2) stepSpinSpeed(game);
@@ -371,3 +373,5 @@ void updateGame(zarvivort& app, patterndraws& draws) {
     levelBranch(app, draws);
     leavePhaseFrame(game);
 }
+
+}  // namespace game

@@ -7,6 +7,9 @@
 class zarvivort;
 class gameclass;
 class soundclass;
+
+namespace game {
+
 class patterndraws;
 
 // One game step. The first form draws from the toolkit's random source; the
@@ -37,3 +40,5 @@ int sideCountPattern(const gameclass& game, int n, int t, patterndraws& draws);
 
 // Level 1's late pattern at run time t; the final scene's tilted spin picks the same way.
 int levelOneLatePattern(int t, patterndraws& draws);
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "game/patterns.h"
 
+namespace game {
+
 // low if draw(100) <= 50, else high: the game's coin toss between two patterns.
 inline int coinToss(patterndraws& draws, int low, int high) { return draws.draw(100) <= 50 ? low : high; }
 
@@ -34,3 +36,5 @@ inline constexpr patternchoice earlyChoices[] = {{101}, {103}, {104}, {111}, {11
 // first spin the first three.
 inline constexpr patternchoice levelTwoLateChoices[] = {{101},      {102},      {110, 109}, {125},
                                                         {113, 112}, {600, 120}, {103, 123}};
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/walltable.h"
 #include "toolkit/ofUtils.h"
 
+namespace game {
+
 int toolkitdraws::draw(int n) { return ofRandomBelow(n); }
 
 int positiveModulo(int value, int divisor) {
@@ -99,3 +101,5 @@ void spawnPattern(gameclass& game, int32_t id, patterndraws& draws) {
     }
     game.nextPatternDelay = patternDelay(nominalDelay, game.wallSpeed);
 }
+
+}  // namespace game

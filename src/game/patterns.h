@@ -9,6 +9,8 @@
 
 class gameclass;
 
+namespace game {
+
 // Where a pattern's random choices come from. The game uses the toolkit's
 // random generator; tests hand in a scripted source.
 class patterndraws {
@@ -171,3 +173,5 @@ struct patterndef {
 tableview<patterndef> patternCatalogue();
 // The pattern of an id, or nullptr when the id has none.
 const patterndef* findPattern(int32_t id);
+
+}  // namespace game

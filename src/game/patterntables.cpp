@@ -11,6 +11,8 @@
 #include "game/patterns.h"
 #include "game/wallrecord.h"
 
+namespace game {
+
 namespace {
 
 // Single-arrangement patterns.
@@ -447,3 +449,5 @@ const patterndef* findPattern(int32_t id) {
     }
     return nullptr;
 }
+
+}  // namespace game

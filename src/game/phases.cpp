@@ -13,6 +13,8 @@
 #include "render/colourschemes.h"
 #include "render/graphicsclass.h"
 
+namespace game {
+
 namespace {
 
 constexpr int longFlash = 10;
@@ -70,7 +72,7 @@ void moveOn(gameclass& game, graphicsclass& graphics, int speed, int spinClass, 
     game.spinClass = spinClass;
     game.flipMode = 1;
     game.finalePhase = phase;
-    fadeToColourScheme(graphics.colours, scheme);
+    render::fadeToColourScheme(graphics.colours, scheme);
 }
 
 void cycleColours(graphicsclass& graphics, int32_t clock) {
@@ -79,8 +81,8 @@ void cycleColours(graphicsclass& graphics, int32_t clock) {
     if (index >= colourCycleLength) return;
     const int scheme = colourCycleSchemes[index];
     // One fade per second: only when the shown scheme is not this second's yet.
-    if (!fadeRunning(graphics.colours) && graphics.colours.currentScheme != scheme) {
-        fadeToColourScheme(graphics.colours, scheme);
+    if (!render::fadeRunning(graphics.colours) && graphics.colours.currentScheme != scheme) {
+        render::fadeToColourScheme(graphics.colours, scheme);
     }
 }
 
@@ -174,7 +176,7 @@ void finalePhaseLogic(gameclass& game, graphicsclass& graphics, soundclass& soun
             break;
         case 13:
             stepTilt(game, 0);
-            if (c > whiteOutStarts) moveOn(game, graphics, 40, 8, 14, whiteScheme);
+            if (c > whiteOutStarts) moveOn(game, graphics, 40, 8, 14, render::whiteScheme);
             break;
         case 14:
             if (c > wallsStop) {
@@ -253,7 +255,7 @@ void switchPhase(gameclass& game, int outcome, graphicsclass& graphics, soundcla
     sound.playSound(effect::start);
     game.sceneVariant = 1;
     game.turnStep = plan.turnStep;
-    if (graphics.colours.currentScheme != plan.scheme) setColourScheme(graphics.colours, plan.scheme, false);
+    if (graphics.colours.currentScheme != plan.scheme) render::setColourScheme(graphics.colours, plan.scheme, false);
     game.spinClass = drawSpinClass(4, game.spinClass, draws);
     game.patternCounter = switchedPatternCounter;
     game.ringFirst = 1;
@@ -283,7 +285,7 @@ void switchPhase(gameclass& game, int outcome, graphicsclass& graphics, soundcla
 }
 
 void settleWhiteScene(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
-    fadeToColourScheme(graphics.colours, whiteScheme);
+    render::fadeToColourScheme(graphics.colours, render::whiteScheme);
     game.depthPulseState = 1;
     game.wallFreeze = endingWallFreeze;
     game.flashTimer = longFlash;
@@ -313,7 +315,7 @@ void startFinale(gameclass& game, graphicsclass& graphics, soundclass& sound, in
     game.turnStep = 7;
     game.sideEventCount = 0;
     game.tilt = 0;
-    setColourScheme(graphics.colours, whiteScheme, false);
+    render::setColourScheme(graphics.colours, render::whiteScheme, false);
     game.spinClass = 8;
     game.finalePhase = 0;
     game.finalePause = 0;
@@ -333,3 +335,5 @@ void finaleStep(gameclass& game, graphicsclass& graphics, soundclass& sound, int
     countDownPatternDelay(game);
     if (game.nextPatternDelay <= 0) finalePicker(game, draws);
 }
+
+}  // namespace game

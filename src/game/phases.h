@@ -6,6 +6,9 @@
 class gameclass;
 class graphicsclass;
 class soundclass;
+
+namespace game {
+
 class patterndraws;
 
 // A long run on level 0 (outcome 1) or level 1 (outcome 0) switches to a later
@@ -34,3 +37,5 @@ void startFinale(gameclass& game, graphicsclass& graphics, soundclass& sound, in
 // spin and colour follow the display clock in milliseconds, not the step count; after
 // 168 s it hands over to an ordinary death with the game-complete result.
 void finaleStep(gameclass& game, graphicsclass& graphics, soundclass& sound, int elapsedMs, patterndraws& draws);
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/gameclass.h"
 #include "game/walltable.h"
 
+namespace game {
+
 namespace {
 
 // The work every reset shares: an empty table and a fresh pattern schedule.
@@ -99,3 +101,5 @@ float rankProgress(const gameclass& game) {
     if (span == 0) return 0.0f;
     return static_cast<float>(game.runTime - game.previousThreshold) / static_cast<float>(span);
 }
+
+}  // namespace game

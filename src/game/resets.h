@@ -3,6 +3,8 @@
 // helpers of the game object that the screens use.
 class gameclass;
 
+namespace game {
+
 // An empty wall table, a fresh pattern schedule and a whole polygon of six
 // sides with no shape change under way; the run timer stays as it is.
 void restartScene(gameclass& game);
@@ -46,3 +48,5 @@ int milestoneSeconds(gameclass& game);  // framesToMilestone() / 60
 // (runTime - previousThreshold) / (nextThreshold - previousThreshold); 0 when the
 // two thresholds are equal.
 float rankProgress(const gameclass& game);
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/gameclass.h"
 
+namespace game {
+
 namespace {
 
 // The credits' tester pages: two columns of six, then two columns of five.
@@ -17,3 +19,5 @@ const char* const testerNames[testerCount] = {
 void fillTestersList(gameclass& game) {
     for (const char* name : testerNames) game.testersList.emplace_back(name);
 }
+
+}  // namespace game

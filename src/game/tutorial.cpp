@@ -12,11 +12,13 @@
 #include "render/graphicsclass.h"
 #include "save/savefiles.h"
 
+namespace game {
+
 namespace {
 
 // Scheme of each ring entry: 0 level 0, 5 level 1, 4 level 2, 3..1 the hyper
 // levels (grey while locked).
-constexpr int lockedScheme = menuScheme;
+constexpr int lockedScheme = render::menuScheme;
 constexpr int ringSchemes[6] = {0, 9, 6, 3, 10, 5};
 constexpr int ringHyperLevel[6] = {-1, 2, 1, 0, -1, -1};
 
@@ -51,8 +53,8 @@ constexpr int tutorialTilt = 30;
 // A colour stage of a long run: fades from one scheme to the next once, when
 // the shown scheme is still the earlier one and no other fade is running.
 bool fadeStage(graphicsclass& graphics, int from, int to) {
-    if (graphics.colours.currentScheme != from || fadeRunning(graphics.colours)) return false;
-    fadeToColourScheme(graphics.colours, to);
+    if (graphics.colours.currentScheme != from || render::fadeRunning(graphics.colours)) return false;
+    render::fadeToColourScheme(graphics.colours, to);
     return true;
 }
 
@@ -95,7 +97,7 @@ void levelOneAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& so
 
 // Level 2's later phase: the white, frozen, settled scene with the ending music.
 void levelTwoLaterPhase(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
-    if (graphics.colours.currentScheme == whiteScheme || fadeRunning(graphics.colours)) return;
+    if (graphics.colours.currentScheme == render::whiteScheme || render::fadeRunning(graphics.colours)) return;
     settleWhiteScene(game, graphics, sound, draws);
 }
 
@@ -106,11 +108,11 @@ void levelTwoAtmosphere(gameclass& game, graphicsclass& graphics, soundclass& so
     if (t <= levelLength) {
         // Schemes 10 to 15 in turn, whether or not the last fade has finished.
         if (t > 0 && t % colourStepLength == 0) {
-            fadeToColourScheme(graphics.colours, (graphics.colours.currentScheme - 9) % 6 + 10);
+            render::fadeToColourScheme(graphics.colours, (graphics.colours.currentScheme - 9) % 6 + 10);
         }
     } else if (t <= 2 * levelLength) {
-        if (graphics.colours.currentScheme > 9 && !fadeRunning(graphics.colours)) {
-            fadeToColourScheme(graphics.colours, 9);
+        if (graphics.colours.currentScheme > 9 && !render::fadeRunning(graphics.colours)) {
+            render::fadeToColourScheme(graphics.colours, 9);
             game.depthPulseState = 1;
         }
     } else {
@@ -145,7 +147,7 @@ void stageSelectColours(gameclass& game, graphicsclass& graphics) {
     int scheme = ringSchemes[game.ringIndex];
     const int hyperLevel = ringHyperLevel[game.ringIndex];
     if (hyperLevel >= 0 && game.unlockedHyper[hyperLevel] != 1) scheme = lockedScheme;
-    if (graphics.colours.currentScheme != scheme) setColourScheme(graphics.colours, scheme, false);
+    if (graphics.colours.currentScheme != scheme) render::setColourScheme(graphics.colours, scheme, false);
 }
 
 void musicPulse(gameclass& game, soundclass& sound) {
@@ -225,7 +227,7 @@ void tutorialBranch(gameclass& game, graphicsclass& graphics, patterndraws& draw
             game.tutorialProgress = 0;
             game.tutorialStep = 0;
             game.tutorialFlag = 1;
-            saveRecords(game);
+            save::saveRecords(game);
             graphics.clearResultVoiceDone();
             break;
         default:
@@ -263,3 +265,5 @@ void stageSelectCamera(gameclass& game) {
     stepTilt(game, 45);
     stepTilt(game, 45);
 }
+
+}  // namespace game

@@ -5,6 +5,9 @@
 class gameclass;
 class graphicsclass;
 class soundclass;
+
+namespace game {
+
 class patterndraws;
 
 // The product-name voice, 45 steps after start-up.
@@ -33,3 +36,5 @@ void stageSelectCamera(gameclass& game);
 // keys have been pressed, from the virtual buttons of the step. Needs both keys,
 // in either order; right wins when both are held at first.
 void tutorialKeyCheck(gameclass& game);
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/gameclass.h"
 
+namespace game {
+
 void spawnWall(gameclass& game, int32_t side, int32_t offset, int32_t thickness, int32_t extra) {
     // A corrupted count must never send a write past the table.
     if (game.wallCount < 0) game.wallCount = 0;
@@ -48,3 +50,5 @@ void resetWallGenerator(gameclass& game) {
     game.nextPatternDelay = 60;
     game.beatPulse = 0;
 }
+
+}  // namespace game

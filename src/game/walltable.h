@@ -5,6 +5,8 @@
 
 class gameclass;
 
+namespace game {
+
 // Every new wall starts this far out, plus its pattern offset.
 constexpr int32_t spawnDistance = 4000;
 
@@ -23,3 +25,5 @@ void clearWalls(gameclass& game);
 // clearWalls plus the pattern scheduler's counters: patternCounter 0,
 // nextPatternDelay 60, beatPulse 0.
 void resetWallGenerator(gameclass& game);
+
+}  // namespace game

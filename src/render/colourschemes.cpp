@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace render {
+
 namespace {
 
 constexpr int kept = -1;  // a cell the scheme leaves as it was
@@ -319,3 +321,5 @@ void setPaletteBFlat(colourschemestate& colours, int r0, int g0, int b0, int r1,
                      int r4, int g4, int b4) {
     setFlat(colours.paletteB, r0, g0, b0, r1, g1, b1, r, g, b, r4, g4, b4);
 }
+
+}  // namespace render

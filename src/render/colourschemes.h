@@ -20,6 +20,8 @@ struct colourschemestate {
     int queuedScheme = 0;   // where a running transition goes
 };
 
+namespace render {
+
 // Scheme number that copies the colours shown right now into palette A.
 constexpr int heldColoursScheme = 1000;
 // Schemes the screens and scenes name: the menu views (also a locked ring entry),
@@ -59,3 +61,5 @@ void setPalettesFlat(colourschemestate& colours, int r0, int g0, int b0, int r1,
                      int g, int b, int r4, int g4, int b4);
 void setPaletteBFlat(colourschemestate& colours, int r0, int g0, int b0, int r1, int g1, int b1, int r,
                      int g, int b, int r4, int g4, int b4);
+
+}  // namespace render

@@ -6,6 +6,8 @@
 #include "render/scenegeometry.h"
 #include "render/trigtables.h"
 
+namespace render {
+
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     if (game.levelState == levelstate::finale)
         buildSceneLevel4(graphics, game, trig);
@@ -40,9 +42,9 @@ void addSceneToBatch(graphicsclass& graphics, const gameclass& game) {
         drawScene(graphics, game);
 }
 
-displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
+game::displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     // Before the scene: the screens' pulse and the white flash colour everything built below.
-    const displaychanges changes = applyDisplayState(game, graphics, trig);
+    const game::displaychanges changes = game::applyDisplayState(game, graphics, trig);
     buildProjectedScene(game, graphics, trig);
     addSceneToBatch(graphics, game);
     return changes;
@@ -66,3 +68,5 @@ int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::arr
     }
     return 0;
 }
+
+}  // namespace render

@@ -12,6 +12,8 @@ class gameclass;
 class graphicsclass;
 struct trigtabledata;
 
+namespace render {
+
 // The whole display (GL thread, inside the window's display callback).
 void drawPass(zarvivort& app);
 // The same on the members; the screen panels and texts are drawn only when an
@@ -23,7 +25,7 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
 // counters), the scene built and projected into the projected point table, the
 // batch emptied and filled with the scene's triangles. Returns what
 // applyDisplayState reported, for the screen panels.
-displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
+game::displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 // Steps of prepareDisplayGeometry on their own.
 void buildProjectedScene(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 void addSceneToBatch(graphicsclass& graphics, const gameclass& game);
@@ -38,3 +40,5 @@ struct letterboxbar {
 // The bars a fullscreen display closes with: top and bottom, or left and right, or
 // none (windowed, or a screen the design area fills). Returns how many.
 int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::array<letterboxbar, 2>& bars);
+
+}  // namespace render

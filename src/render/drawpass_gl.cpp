@@ -3,13 +3,15 @@
 #include "render/drawpass.h"
 #include "toolkit/ofGraphics.h"
 
+namespace render {
+
 void drawPass(zarvivort& app) { drawDisplay(app.game, app.graphics, app.trigtables, &app); }
 
 void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& trig, zarvivort* app) {
     // The label textures draw into the window; the clear below wipes that again.
     if (graphics.textCacheDirty && app) refreshTextCache(*app);
 
-    const displaychanges changes = prepareDisplayGeometry(game, graphics, trig);
+    const game::displaychanges changes = prepareDisplayGeometry(game, graphics, trig);
 
     const colourpalette& shown = graphics.colours.blendedPalette;
     ofBackground(shown.red[0], shown.green[0], shown.blue[0], 255);
@@ -18,9 +20,9 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
         // The final scene alone: no panels, no texts; during a flash it is white on white.
         graphics.batchRenderer.render();
     } else if (game.flashTimer <= 0) {
-        if (app) drawScreenPanels(*app, changes);
+        if (app) screens::drawScreenPanels(*app, changes);
         graphics.batchRenderer.render();
-        if (app) drawScreenTexts(*app);
+        if (app) screens::drawScreenTexts(*app);
     }
     // During the white flash the scene's triangles stay in the batch unflushed.
 
@@ -32,3 +34,5 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
         ofDrawRectangle(bar.x, bar.y, bar.width, bar.height);
     }
 }
+
+}  // namespace render

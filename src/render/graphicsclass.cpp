@@ -156,7 +156,7 @@ bool graphicsclass::appendSpareVertex(int x, int y, int z) {
 
 void graphicsclass::initGraphics(const platformdata& platform) {
     initLayoutMetrics(platform.deviceProfile);
-    loadFont(*this);
+    render::loadFont(*this);
 }
 
 void graphicsclass::computeLetterbox(const platformdata& platform, int width, int height) {

@@ -5,6 +5,8 @@
 
 #include "render/graphicsclass.h"
 
+namespace render {
+
 namespace {
 
 constexpr int white = 255;
@@ -122,3 +124,5 @@ void splitScoreDigits(graphicsclass& graphics, int number) {
         rest /= 10;
     }
 }
+
+}  // namespace render

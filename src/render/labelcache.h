@@ -9,6 +9,8 @@ class zarvivort;
 class graphicsclass;
 struct trigtabledata;
 
+namespace render {
+
 // Number texts.
 // "0" in front of any n up to 9 (negative values included).
 std::string twoDigits(int n);
@@ -57,3 +59,5 @@ void drawLabelLeft(graphicsclass& graphics, int slot, int y);
 void drawLabelTop(graphicsclass& graphics, int slot, int x);
 void drawLabelTopRight(graphicsclass& graphics, int slot, int offset);
 void drawScoreDigits(graphicsclass& graphics, int number);
+
+}  // namespace render

@@ -8,6 +8,8 @@
 #include "render/textdraw.h"
 #include "toolkit/ofGraphics.h"
 
+namespace render {
+
 namespace {
 
 constexpr int numberGrey = 215;
@@ -149,3 +151,5 @@ void drawScoreDigits(graphicsclass& graphics, int number) {
                       graphics.scoreDigitsX + static_cast<float>(i) * pitch, labelTopY);
     }
 }
+
+}  // namespace render

@@ -6,6 +6,8 @@
 #include "game/gameclass.h"
 #include "render/graphicsclass.h"
 
+namespace render {
+
 namespace {
 
 constexpr int menuViewDepth = 1500;
@@ -163,3 +165,5 @@ void projectVertices(gameclass& game, const graphicsclass& graphics) {
         points.screenY[k] = toScreenCoordinate(originY + y * focalY / z);
     }
 }
+
+}  // namespace render

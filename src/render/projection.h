@@ -8,6 +8,8 @@
 class gameclass;
 class graphicsclass;
 
+namespace render {
+
 // Camera constants of device profile 0: the camera depth and the two focal
 // lengths, half the design width seen at 30 degrees and half the design height at
 // 18.75 degrees (the tangents taken in single precision), stored as they stand.
@@ -43,3 +45,5 @@ void setCameraConstants(gameclass& game);
 // Projects every scene point in place: rotations, view depth, then the screen
 // position in design units (truncated toward zero) into screenX and screenY.
 void projectVertices(gameclass& game, const graphicsclass& graphics);
+
+}  // namespace render

@@ -8,6 +8,8 @@
 #include "render/projection.h"
 #include "render/trigtables.h"
 
+namespace render {
+
 static_assert(graphicsclass::maxProjectedPoints >= maxScenePoints,
               "every scene point needs a projected record");
 static_assert(shapePointsWithExtraWedge + playerPointsWithBurst + 4 * maxWalls <= maxScenePoints,
@@ -386,3 +388,5 @@ void drawRankIcon(const gameclass& game, graphicsclass& graphics, int x, int y, 
         a = angleIndex(next);
     }
 }
+
+}  // namespace render

@@ -9,6 +9,8 @@ class gameclass;
 class graphicsclass;
 struct trigtabledata;
 
+namespace render {
+
 // Scene points numbered from 0: a fixed block of 24 shape points (four rings of up
 // to six), the extra wedge 24..27, then the player, then four points per wall slot.
 constexpr int polygonCornersFirst = 0;
@@ -51,3 +53,5 @@ void drawRankIcon(const gameclass& game, graphicsclass& graphics, int x, int y, 
 int playerSide(const gameclass& game);
 // True when wall slot i is drawn in this display.
 bool wallVisible(const gameclass& game, int slot);
+
+}  // namespace render

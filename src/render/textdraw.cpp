@@ -6,6 +6,8 @@
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"
 
+namespace render {
+
 namespace {
 
 constexpr std::array<int, 5> windowSizes = {12, 25, 38, 51, 58};
@@ -92,3 +94,5 @@ textorigin placeText(const graphicsclass& graphics, int x, int y, const std::str
 }
 
 double divideBy255(int value) { return static_cast<double>(value / 255); }
+
+}  // namespace render

@@ -9,6 +9,8 @@
 
 class graphicsclass;
 
+namespace render {
+
 // Path of the game's font, relative to the working directory.
 inline constexpr const char* fontFilePath = "data/bumpitup.ttf";
 
@@ -60,3 +62,5 @@ void drawTextFontRight(graphicsclass& graphics, int x, int y, const std::string&
 
 // An int divided by 255 in integer arithmetic, as a double. Nothing calls it.
 double divideBy255(int value);
+
+}  // namespace render

@@ -5,6 +5,8 @@
 #include "render/textdraw.h"
 #include "toolkit/ofGraphics.h"
 
+namespace render {
+
 namespace {
 
 void setTextColour(int r, int g, int b) {
@@ -42,3 +44,5 @@ void drawTextFontRight(graphicsclass& graphics, int x, int y, const std::string&
                        bool centred, int font) {
     drawTextFont(graphics, x - textWidthScaled(graphics, text, font), y, text, r, g, b, centred, font);
 }
+
+}  // namespace render

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace render {
+
 void buildTrigTables(trigtabledata& trig) {
     constexpr double pi = 3.141592653589793;
     // Degree 0 is stored exactly so the straight-down axis carries no rounding.
@@ -35,3 +37,5 @@ bool pointInBox(int x, int y, int left, int top, int right, int bottom) {
 bool pointInRect(int x, int y, int left, int top, int width, int height) {
     return left <= x && x <= left + width && top <= y && y <= top + height;
 }
+
+}  // namespace render

@@ -12,6 +12,8 @@ struct trigtabledata {
     int pulseFalling = 0;  // 1 while pulseValue moves down
 };
 
+namespace render {
+
 // Fills both tables (index 0 exact: sin 0, cos 1) and sets the three counters to 0.
 void buildTrigTables(trigtabledata& trig);
 // One game step of the pulse counters.
@@ -20,3 +22,5 @@ void tickPulse(trigtabledata& trig);
 // Box tests kept for the screens; bounds are included.
 bool pointInBox(int x, int y, int left, int top, int right, int bottom);
 bool pointInRect(int x, int y, int left, int top, int width, int height);
+
+}  // namespace render

@@ -14,6 +14,8 @@
 #include "toolkit/ofLog.h"
 #include "toolkit/ofxXmlSettings.h"
 
+namespace save {
+
 namespace {
 
 // Paths handed to the system may hold at most this many bytes, terminator
@@ -121,3 +123,5 @@ int removeStaleTemporaries(const std::string& folder, const char* const fileName
     ::closedir(listing);  // closes folderFd too
     return removed;
 }
+
+}  // namespace save

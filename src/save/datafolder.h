@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace save {
+
 // The per-user folder of the save files: $XDG_DATA_HOME/ZarviVortane, else
 // $HOME/.local/share/ZarviVortane, else ./data. The environment is read afresh
 // on every call and the folder (with its parents) is created when missing,
@@ -20,3 +22,5 @@ std::string saveFilePath(const std::string& fileName);
 // longer runs. Links and anything else are left alone. Returns how many were
 // removed.
 int removeStaleTemporaries(const std::string& folder, const char* const fileNames[], std::size_t fileCount);
+
+}  // namespace save

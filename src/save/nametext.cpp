@@ -1,5 +1,7 @@
 #include "save/nametext.h"
 
+namespace save {
+
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -79,3 +81,5 @@ std::string boardName(const std::string& received, std::size_t maxCharacters) {
     }
     return shown;
 }
+
+}  // namespace save

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace save {
+
 // Bytes of the well-formed UTF-8 character that starts at text[at]; 0 when the
 // bytes there start none (a stray, overlong, surrogate or cut-off sequence).
 std::size_t utf8CharacterLength(const std::string& text, std::size_t at);
@@ -18,3 +20,5 @@ std::string cutToWholeCharacters(const std::string& name, std::size_t maxBytes);
 // control characters (which would move the text to another row) and bytes
 // that start no character each become one blank.
 std::string boardName(const std::string& received, std::size_t maxCharacters);
+
+}  // namespace save

@@ -6,6 +6,8 @@
 #include "save/savefiles.h"
 #include "toolkit/ofUtils.h"
 
+namespace save {
+
 namespace {
 
 // The per-slot steps of entering arcade mode.
@@ -34,7 +36,7 @@ const captureControl captureControls[] = {
 }  // namespace
 
 int arcadeRow(int slot, int k) {
-    return arcadeRowsPerSlot * checkedSlot(slot) + std::clamp(k, 0, arcadeRowsPerSlot - 1);
+    return arcadeRowsPerSlot * game::checkedSlot(slot) + std::clamp(k, 0, arcadeRowsPerSlot - 1);
 }
 
 void resetArcadeTable(gameclass& game) {
@@ -48,7 +50,7 @@ void completeLevel(gameclass& game) {
     // Only a level being played can be completed; the final scene counts as
     // the third level.
     if (game.levelState >= levelstate::firstLevel) {
-        const int level = levelSlot(game) % levelCount;
+        const int level = game::levelSlot(game) % levelCount;
         if (!game.hyperMode) {
             if (game.unlockedHyper[level] == 0) {
                 game.unlockedHyper[level] = 1;
@@ -116,7 +118,7 @@ void deleteRecords(gameclass& game) {
 }
 
 void insertArcadeScore(gameclass& game) {
-    const int slot = levelSlot(game);
+    const int slot = game::levelSlot(game);
     const int base = arcadeRow(slot, 0);
     game.arcadeFirstRow = base;
     if (game.runTime <= game.arcadeTimes[arcadeRow(slot, arcadeRowsPerSlot - 1)]) {
@@ -137,7 +139,7 @@ void insertArcadeScore(gameclass& game) {
     game.letterCursor = letterstrip::erase;
 }
 
-void reportBestTime(gameclass& game) { game.scoreClient.reportScore(levelSlot(game), getBestTime(game)); }
+void reportBestTime(gameclass& game) { game.scoreClient.reportScore(game::levelSlot(game), game::getBestTime(game)); }
 
 void parseJoypadCodes(gameclass& game, int flag) {
     if (flag != 0) return;
@@ -157,3 +159,5 @@ void setJoypadCode(gameclass& game, int control, const std::string& code) {
     }
     parseJoypadCodes(game, 0);
 }
+
+}  // namespace save

@@ -4,6 +4,8 @@
 
 class gameclass;
 
+namespace save {
+
 // Default rows of every level slot's arcade table, best first: the rank names
 // with the run times of their ranks.
 inline constexpr const char* arcadeDefaultNames[5] = {"VORTANE", "PENTAGON", "SQUARE", "TRIANGLE", "LINE"};
@@ -39,3 +41,5 @@ void reportBestTime(gameclass& game);
 // Joypad binding codes: a kind letter followed by a number.
 void parseJoypadCodes(gameclass& game, int flag);
 void setJoypadCode(gameclass& game, int control, const std::string& code);
+
+}  // namespace save

@@ -2,6 +2,8 @@
 
 class gameclass;
 
+namespace save {
+
 // The three save files in the data folder, each loaded into and saved from its
 // own document of the game object. Loads return true when the file was read and
 // parsed; a failed save keeps the previous file and is logged.
@@ -23,3 +25,5 @@ void loadScores(gameclass& game);     // the 66 scores keys into the arcade tabl
 // Start-up: each file is loaded, replaced by its defaults when missing or
 // unreadable, and read into the fields; the joypad codes are parsed.
 void loadSaveFilesAtStartup(gameclass& game);
+
+}  // namespace save

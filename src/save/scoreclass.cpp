@@ -139,7 +139,7 @@ void scoreclass::processleaderboards() {
             if (const char* value = scoreElement->Attribute("score")) score = ofxXmlSettings::parseInt(value);
         }
         if (name == userName) ownRow = rows;
-        row.name = boardName(name, shownNameLength);
+        row.name = save::boardName(name, shownNameLength);
         row.score = score;
         row.rank = rows + 1;
         ++rows;

@@ -11,6 +11,8 @@
 #include "render/trigtables.h"
 #include "screens/prompttexts.h"
 
+namespace screens {
+
 namespace {
 
 constexpr int white = 255;
@@ -106,7 +108,7 @@ void addArcadeTable(const gameclass& game, const graphicsclass& graphics, const 
     const int s = game.slideCounter;
     texts.push_back(left("HIGH SCORES", 1, 30 - 60 * s, 92, whiteColour));
     const colour entryColour = paletteColour(graphics, 6);
-    const int cursorGap = textWidthScaled(graphics, "W", 0) + 5;
+    const int cursorGap = render::textWidthScaled(graphics, "W", 0) + 5;
     for (int k = 0; k < arcadeRowsPerSlot; ++k) {
         const int row = game.arcadeFirstRow + k;
         if (row < 0 || row >= arcadeRowCount) continue;
@@ -132,7 +134,7 @@ void addProgressBlock(const gameclass& game, const graphicsclass& graphics, std:
     const int s = game.slideCounter;
     const int rank = game.rankIndex;
     const std::string levelLine = "LEVEL " + std::to_string(rank + 1 < 6 ? rank + 1 : 6);
-    const int w = textWidthScaled(graphics, levelLine, 1);
+    const int w = render::textWidthScaled(graphics, levelLine, 1);
     const int x0 = 130 - w / 2;
     texts.push_back(left(levelLine, 1, x0 - 60 * s, 162, whiteColour));
     texts.push_back(right(rank >= 6 ? "VORTANE" : rankName(rank), 0, x0 + w - 60 * s, 207, whiteColour));
@@ -281,7 +283,7 @@ void addNameEntryTexts(const gameclass& game, const graphicsclass& graphics, con
     texts.push_back(centred("ENTER YOUR NAME FOR ONLINE LEADERBOARDS", 0, 0, 110, grey(196)));
     texts.push_back(centred(name, 1, 0, 210, whiteColour));
     if (secondHalfOfBlink(trig)) {
-        const int w = textWidthScaled(graphics, name, 1);
+        const int w = render::textWidthScaled(graphics, name, 1);
         texts.push_back(left("_", 1, graphics.centreX + 10 + w / 2, 238, whiteColour));
     }
     addLetterStripTexts(texts);
@@ -353,14 +355,14 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
                                       const trigtabledata& trig) {
     std::vector<screentext> texts;
     const int s = game.slideCounter;
-    const int best = getBestTime(game);
+    const int best = game::getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
     if (!game.arcadeMode)
         texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, 1 - 15 * s, whiteColour));
     texts.push_back(left("LAST", 0, 436 + 60 * s, 162, whiteColour));
     texts.push_back(right(std::to_string(game.runTime / stepsPerSecond), 1, 679 + 60 * s, 159, grey(215)));
-    texts.push_back(left(":" + twoDigits(game.runTime % stepsPerSecond), 0, 683 + 60 * s, 177, grey(215)));
+    texts.push_back(left(":" + render::twoDigits(game.runTime % stepsPerSecond), 0, 683 + 60 * s, 177, grey(215)));
     if (entering) {
         texts.push_back(left("NEW HIGH SCORE", 0, 488 + 60 * s, 252, whiteColour));
     } else if (game.runTime == best) {
@@ -368,7 +370,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
     } else {
         texts.push_back(left("BEST", 0, 468 + 60 * s, 252, whiteColour));
         texts.push_back(right(std::to_string(best / stepsPerSecond), 1, 709 + 60 * s, 249, grey(215)));
-        texts.push_back(left(":" + twoDigits(best % stepsPerSecond), 0, 713 + 60 * s, 267, grey(215)));
+        texts.push_back(left(":" + render::twoDigits(best % stepsPerSecond), 0, 713 + 60 * s, 267, grey(215)));
     }
 
     if (!game.arcadeMode)
@@ -388,7 +390,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
     // The last hyper level's light background needs black top prompts.
     const bool lastHyper = game.levelState == levelstate::thirdLevel && game.hyperMode;
     const std::string& stageSelect = promptText(game, promptStageSelect);
-    texts.push_back(left(stageSelect, 0, topPromptRight - textWidthScaled(graphics, stageSelect, 0), 1 - 15 * s,
+    texts.push_back(left(stageSelect, 0, topPromptRight - render::textWidthScaled(graphics, stageSelect, 0), 1 - 15 * s,
                          lastHyper ? blackColour : whiteColour));
     if (lastHyper && !game.arcadeMode)
         texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, 1 - 15 * s, blackColour));
@@ -398,7 +400,7 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
 std::vector<screentext> levelCompleteTexts(const gameclass& game, const trigtabledata& trig) {
     std::vector<screentext> texts;
     const colour c = grey(alertLevel(trig));
-    const bool normalLevel = playingLevel(game);
+    const bool normalLevel = game::playingLevel(game);
     texts.push_back(centred("CONGRATULATIONS", 1, 0, 180, c));
     if (game.endResult == endresult::levelComplete) {
         texts.push_back(centred("LEVEL COMPLETE", 0, 0, 225, c));
@@ -478,3 +480,5 @@ std::vector<screentext> menuScreenTexts(const gameclass& game, const graphicscla
     }
     return texts;
 }
+
+}  // namespace screens

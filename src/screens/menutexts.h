@@ -12,6 +12,8 @@ class gameclass;
 class graphicsclass;
 struct trigtabledata;
 
+namespace screens {
+
 // Title and menus by menuScreen: title, credits, delete warning, options,
 // leaderboard screens, name entry (and the screens never entered). On the
 // leaderboard list a negative menuCursor is set to 0 first.
@@ -48,3 +50,5 @@ struct creditline {
 };
 inline constexpr int creditLineCount = 3;
 const creditline& creditLine(int k);
+
+}  // namespace screens

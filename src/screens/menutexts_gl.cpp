@@ -3,6 +3,8 @@
 #include "game/gameclass.h"
 #include "render/graphicsclass.h"
 
+namespace screens {
+
 namespace {
 
 void drawAll(graphicsclass& graphics, const std::vector<screentext>& texts) {
@@ -29,3 +31,5 @@ void drawLevelCompleteTexts(gameclass& game, graphicsclass& graphics, const trig
 void drawStageSelectTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     drawAll(graphics, stageSelectTexts(game, graphics, trig));
 }
+
+}  // namespace screens

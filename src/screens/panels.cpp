@@ -15,6 +15,8 @@
 #include "screens/panelshapes.h"
 #include "screens/prompttexts.h"
 
+namespace screens {
+
 namespace {
 
 // Palette colours of the rank bar and the name-entry cursor.
@@ -25,7 +27,7 @@ constexpr int cursorFrameWidth = 2;
 
 // Width of a text in design units (font 0 unless given).
 int w(const graphicsclass& graphics, const std::string& text, int font = 0) {
-    return textWidthScaled(graphics, text, font);
+    return render::textWidthScaled(graphics, text, font);
 }
 
 std::string labelText(const graphicsclass& graphics, int slot) {
@@ -50,16 +52,16 @@ int barFillEnd(const gameclass& game, int labelWidth) {
 }
 
 void drawRankLine(gameclass& game, graphicsclass& graphics) {
-    int slot = labelBestTime;
+    int slot = render::labelBestTime;
     if (game.rankIndex < 5) {
-        slot = game.nextRankLabel + labelFirstRankName;
-    } else if (game.runTime == getBestTime(game)) {
+        slot = game.nextRankLabel + render::labelFirstRankName;
+    } else if (game.runTime == game::getBestTime(game)) {
         // applyDisplayState has set the thresholds so that the bar shows full.
-        slot = labelNewRecord;
+        slot = render::labelNewRecord;
     } else {
         const std::string best = "BEST: " + bestTimeText(game);
-        if (graphics.labelTexts[labelBestTime] != best) {
-            graphics.labelTexts[labelBestTime] = best;
+        if (graphics.labelTexts[render::labelBestTime] != best) {
+            graphics.labelTexts[render::labelBestTime] = best;
             graphics.labelRefreshDone = 0;
         }
     }
@@ -70,13 +72,13 @@ void drawRankLine(gameclass& game, graphicsclass& graphics) {
     drawBar(game, graphics, 18, 27, barFillEnd(game, b), 27, barFillColour);
 }
 
-void drawHudPanels(gameclass& game, graphicsclass& graphics, const displaychanges& display) {
+void drawHudPanels(gameclass& game, graphicsclass& graphics, const game::displaychanges& display) {
     if (display.levelUpBoxShown) {
         int b = 0;
         if (game.rankIndex >= 1 && game.rankIndex <= 5) b = w(graphics, rankName(game.rankIndex), 1) + 30;
         drawQuad(game, graphics, 23 + b, 0, b, 72, 0, 72, 0, 0);
     } else if (game.newBestFlash > 0) {
-        const int b = w(graphics, labelText(graphics, labelNewRecord), 1) + 30;
+        const int b = w(graphics, labelText(graphics, render::labelNewRecord), 1) + 30;
         drawQuad(game, graphics, 23 + b, 0, b, 50, 0, 50, 0, 0);
     } else {
         drawRankLine(game, graphics);
@@ -167,7 +169,7 @@ void drawMenuScreenPanels(gameclass& game, graphicsclass& graphics, const trigta
         case menuscreen::leaderboardWait: {  // a hexagon outline turning at twice the camera's angle
             drawTopRightPromptTab(game, graphics, promptText(game, promptReturn));
             const int angle = ((2 * game.cameraAngle) % 360 + 360) % 360;
-            drawRankIcon(game, graphics, 595, 264, 5, angle, 15);
+            render::drawRankIcon(game, graphics, 595, 264, 5, angle, 15);
             break;
         }
         case menuscreen::friendsLeaderboard:
@@ -202,7 +204,7 @@ void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
 void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     const int s = game.slideCounter;
     const int right = graphics.layoutWidth;
-    const int best = getBestTime(game);
+    const int best = game::getBestTime(game);
     const bool entering = game.arcadeMode && game.arcadeEntryRow >= 0;
 
     if (!game.arcadeMode) drawTopLeftScoresTab(game, graphics, 15 * s);
@@ -222,7 +224,7 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
         const std::string levelLine = "LEVEL " + std::to_string(levelNumber);
         const int x = w(graphics, promptText(game, promptStageSelect)) + 10 + w(graphics, levelLine, 1) + 73 - 60 * s;
         const int shape = game.rankIndex < 5 ? game.rankIndex : 5;
-        drawRankIcon(game, graphics, x, 195, shape, game.cameraAngle, 25);
+        render::drawRankIcon(game, graphics, x, 195, shape, game.cameraAngle, 25);
         drawRetryPanel(game, graphics, s);
     } else {
         drawBoxLeft(game, graphics, -60 * s, 87, 440 - 60 * s, 142);
@@ -244,7 +246,7 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
 int secondsDigitCount(int steps) { return static_cast<int>(std::to_string(steps / stepsPerSecond).size()); }
 
 panelpage choosePanelPage(const gameclass& game) {
-    if (menuViewShowing(game)) {
+    if (game::menuViewShowing(game)) {
         if (game.levelState == levelstate::menus) return panelpage::menuScreen;
         if (game.levelState >= levelstate::firstLevel)
             return game.endResult >= endresult::levelComplete ? panelpage::levelComplete : panelpage::gameOver;
@@ -309,7 +311,7 @@ void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const tr
 }
 
 void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig,
-                    const displaychanges& display) {
+                    const game::displaychanges& display) {
     switch (choosePanelPage(game)) {
         case panelpage::menuScreen:
             drawMenuScreenPanels(game, graphics, trig);
@@ -334,6 +336,8 @@ void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledat
     }
 }
 
-void drawScreenPanels(zarvivort& app, const displaychanges& display) {
+void drawScreenPanels(zarvivort& app, const game::displaychanges& display) {
     drawMenuPanels(app.game, app.graphics, app.trigtables, display);
 }
+
+}  // namespace screens

@@ -11,7 +11,12 @@ class zarvivort;
 class gameclass;
 class graphicsclass;
 struct trigtabledata;
+
+namespace game {
 struct displaychanges;
+}  // namespace game
+
+namespace screens {
 
 // Which panels a display shows.
 enum class panelpage { none, menuScreen, levelComplete, gameOver, stageSelect, tutorial, hud };
@@ -25,11 +30,11 @@ panelpage choosePanelPage(const gameclass& game);
 // when it changes), and the outlined panels switch outlineFlag on and leave it
 // cleared.
 void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig,
-                    const displaychanges& display);
+                    const game::displaychanges& display);
 
 // The draw pass's hook: drawMenuPanels on the application's members, with what
 // this display's applyDisplayState did.
-void drawScreenPanels(zarvivort& app, const displaychanges& display);
+void drawScreenPanels(zarvivort& app, const game::displaychanges& display);
 
 // Pieces several screens share.
 void drawKeyBadges(const gameclass& game, graphicsclass& graphics);
@@ -46,3 +51,5 @@ void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const tr
 
 // Number of decimal digits of the whole seconds of a step count.
 int secondsDigitCount(int steps);
+
+}  // namespace screens

@@ -4,6 +4,8 @@
 #include "render/graphicsclass.h"
 #include "render/scenegeometry.h"
 
+namespace screens {
+
 namespace {
 
 // A product formed in double precision and truncated toward zero.
@@ -12,7 +14,7 @@ int truncated(double value) { return static_cast<int>(value); }
 // One quad, corners in the order fillQuad takes them.
 void quad(const gameclass& game, graphicsclass& graphics, int colour, int x1, int y1, int x2, int y2, int x3, int y3,
           int x4, int y4) {
-    fillQuad(game, graphics, colour, x1, y1, x2, y2, x3, y3, x4, y4);
+    render::fillQuad(game, graphics, colour, x1, y1, x2, y2, x3, y3, x4, y4);
 }
 
 int badgeSize(const graphicsclass& graphics) { return graphics.layoutPositions[badgeSizePosition]; }
@@ -169,3 +171,5 @@ void drawBadgeRight(const gameclass& game, graphicsclass& graphics, int x, int y
     const int H = truncated((B - c) * slant);
     quad(game, graphics, panelBlack, e, c, e - H, B, G, (B + c) / 2, e, c);
 }
+
+}  // namespace screens

@@ -9,6 +9,8 @@
 class gameclass;
 class graphicsclass;
 
+namespace screens {
+
 // Colours of the panel shapes (blended palette numbers; -1 is black).
 constexpr int panelBlack = -1;
 constexpr int panelFaceColour = 4;
@@ -51,3 +53,5 @@ void drawRectFrame(const gameclass& game, graphicsclass& graphics, int x0, int y
 // while pressed), its inner face and a black arrow.
 void drawBadgeLeft(const gameclass& game, graphicsclass& graphics, int x, int y, bool pressed);
 void drawBadgeRight(const gameclass& game, graphicsclass& graphics, int x, int y, bool pressed);
+
+}  // namespace screens

@@ -8,6 +8,8 @@
 #include "game/resets.h"
 #include "render/labelcache.h"
 
+namespace screens {
+
 namespace {
 
 constexpr std::size_t usedPromptCount = 12;
@@ -74,25 +76,27 @@ std::string joypadCodeText(const std::string& code) {
 }
 
 std::string timeText(int steps) {
-    return twoDigits(steps / stepsPerSecond) + ":" + twoDigits(steps % stepsPerSecond);
+    return render::twoDigits(steps / stepsPerSecond) + ":" + render::twoDigits(steps % stepsPerSecond);
 }
 
 std::string bestTimeText(const gameclass& game) {
     // The board's slot stays inside the table whatever screen is up.
-    return timeText(getBestTime(game));
+    return timeText(game::getBestTime(game));
 }
 
 std::string levelBestTimeText(const gameclass& game, int slot) {
-    return timeText(game.bestTimes[static_cast<std::size_t>(checkedSlot(slot))]);
+    return timeText(game.bestTimes[static_cast<std::size_t>(game::checkedSlot(slot))]);
 }
 
 std::string currentTimeText(const gameclass& game) { return timeText(game.runTime); }
 
 std::string timeToNextRankText(const gameclass& game) {
-    return timeText(nextMilestone(game) - game.runTime);
+    return timeText(game::nextMilestone(game) - game.runTime);
 }
 
 std::string testerName(const gameclass& game, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= game.testersList.size()) return "";
     return game.testersList[static_cast<std::size_t>(index)];
 }
+
+}  // namespace screens

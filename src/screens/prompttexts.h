@@ -7,6 +7,8 @@
 class gameclass;
 struct platformdata;
 
+namespace screens {
+
 // Prompt texts by number.
 constexpr int promptReturn = 0;
 constexpr int promptStart = 1;
@@ -46,3 +48,5 @@ std::string timeToNextRankText(const gameclass& game);
 
 // Tester i of the credits, or "" when the list has no such entry.
 std::string testerName(const gameclass& game, int index);
+
+}  // namespace screens

@@ -9,6 +9,8 @@
 #include "game/resets.h"
 #include "render/colourschemes.h"
 
+namespace screens {
+
 namespace {
 
 constexpr int maxMomentum = 10;
@@ -39,22 +41,22 @@ void startNormalColours(int level, graphicsclass& graphics) {
     // The third level keeps a colour stage of its own already under way.
     const bool needsFade =
         level == levelstate::thirdLevel ? colours.currentScheme < scheme : colours.currentScheme != scheme;
-    if (needsFade) fadeToColourScheme(colours, scheme);
+    if (needsFade) render::fadeToColourScheme(colours, scheme);
 }
 
 }  // namespace
 
 bool runStartWanted(const gameclass& game) {
     const bool pressed = game.virtualButtons[buttonUp] || game.virtualButtons[buttonAction];
-    return pressed && menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
+    return pressed && game::menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
 }
 
 void startRun(zarvivort& app) {
-    toolkitdraws draws;
+    game::toolkitdraws draws;
     startRun(app.game, app.graphics, app.sound, draws);
 }
 
-void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws) {
+void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, game::patterndraws& draws) {
     const int level = std::clamp<int>(game.levelState, levelstate::firstLevel, levelstate::thirdLevel);
     const levelstart& start = levelStarts[level];
 
@@ -65,9 +67,9 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
     // A flag left by an earlier Escape would silence this run's game-over voice.
     game.quitRequest = 0;
 
-    rankForTime(game, getBestTime(game));
+    game::rankForTime(game, game::getBestTime(game));
     game.previousThreshold = 0;
-    game.nextThreshold = game.rankIndex < 5 ? game.rankThresholds[game.rankIndex] : getBestTime(game);
+    game.nextThreshold = game.rankIndex < 5 ? game.rankThresholds[game.rankIndex] : game::getBestTime(game);
 
     if (game.tutorialFlag == 0) {
         game.tutorialActive = 1;
@@ -76,9 +78,9 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
         graphics.clearResultVoiceDone();
     }
 
-    game.scoreClient.getleaderboard(levelSlot(game));
+    game.scoreClient.getleaderboard(game::levelSlot(game));
 
-    resetRun(game);
+    game::resetRun(game);
     sound.playMusic(start.music);
     sound.playSound(effect::begin);
     sound.playSound(effect::start);
@@ -87,15 +89,15 @@ void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patte
     if (level == levelstate::firstLevel) game.sideEventCount = 0;
 
     if (!game.hyperMode) {
-        game.spinClass = drawSpinClass(start.firstSpinClass, game.spinClass, draws);
+        game.spinClass = game::drawSpinClass(start.firstSpinClass, game.spinClass, draws);
         startNormalColours(level, graphics);
         return;
     }
     if (graphics.colours.currentScheme != start.hyperScheme) {
-        setColourScheme(graphics.colours, start.hyperScheme, false);
+        render::setColourScheme(graphics.colours, start.hyperScheme, false);
     }
-    game.spinClass = drawSpinClass(hyperFirstSpinClass, game.spinClass, draws);
-    restartPatterns(game);
+    game.spinClass = game::drawSpinClass(hyperFirstSpinClass, game.spinClass, draws);
+    game::restartPatterns(game);
     game.patternCounter = start.hyperPatternCounter;
     game.ringFirst = 1;
     game.wallSpeed = start.hyperWallSpeed;
@@ -133,3 +135,5 @@ void turnAndEscape(gameclass& game) {
         game.quitRequest = 1;
     }
 }
+
+}  // namespace screens

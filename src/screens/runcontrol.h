@@ -6,7 +6,12 @@ class zarvivort;
 class gameclass;
 class graphicsclass;
 class soundclass;
+
+namespace game {
 class patterndraws;
+}  // namespace game
+
+namespace screens {
 
 // The game-over view (or a ring start in the same step) asks for a run: up or
 // action held, the view at zoom 320, a level chosen.
@@ -15,7 +20,7 @@ bool runStartWanted(const gameclass& game);
 // Prepares a run of levelState / hyperMode: rank line, tutorial, board request,
 // music and voices, colours, spin class, and the hyper start values.
 void startRun(zarvivort& app);
-void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, patterndraws& draws);
+void startRun(gameclass& game, graphicsclass& graphics, soundclass& sound, game::patterndraws& draws);
 
 // One step of play input: left or right turns from the angle the collision test
 // left (left wins), momentum follows, back ends the run without the voice.
@@ -24,3 +29,5 @@ void turnAndEscape(gameclass& game);
 // The turn momentum after one step: a push of -1 or +1 adds to it, no push lets
 // it sink one toward zero; it stays within ten either way.
 void steerTurnMomentum(gameclass& game, int push);
+
+}  // namespace screens

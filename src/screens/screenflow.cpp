@@ -16,6 +16,8 @@
 #include "save/savefiles.h"
 #include "screens/runcontrol.h"
 
+namespace screens {
+
 namespace {
 
 enum optionitem { optionFullscreen = 0, optionSound, optionVsync, optionArcade, optionDelete, optionUserName };
@@ -39,7 +41,7 @@ constexpr int levelFlashSteps = 5;
 
 // Letter keys that are also virtual buttons (direction letters in both cases,
 // action letters as capitals only), as the input mapping reads them.
-constexpr std::array<keybinding, 12> letterButtons{{
+constexpr std::array<app::keybinding, 12> letterButtons{{
     {'W', buttonUp}, {'w', buttonUp}, {'S', buttonDown}, {'s', buttonDown}, {'A', buttonLeft}, {'a', buttonLeft},
     {'D', buttonRight}, {'d', buttonRight}, {'L', buttonRight}, {'l', buttonRight}, {'Z', buttonAction},
     {'V', buttonAction},
@@ -85,7 +87,7 @@ void finishArcadeEntry(gameclass& game) {
     if (game.arcadeEntryRow < 0) return;
     if (const std::string* name = arcadeEntryName(game)) game.lastArcadeName = *name;
     game.arcadeEntryRow = arcadeentry::confirmed;
-    saveScores(game);
+    save::saveScores(game);
 }
 
 // What a name entry does with its strip's done cell and Enter.
@@ -93,7 +95,7 @@ enum class nameentry { user, arcade };
 
 void finishUserName(zarvivort& app) {
     gameclass& game = app.game;
-    saveSettings(game);
+    save::saveSettings(game);
     app.sound.playSound(effect::rankUp);
     showTitle(game, 0);
     game.inputLatch = 1;
@@ -189,7 +191,7 @@ void letterStrip(zarvivort& app, nameentry entry) {
 // While a name is typed, the letter keys are letters only: the buttons they
 // also produce would otherwise move the strip, add a second letter or start a run.
 void releaseLetterButtons(gameclass& game, const inputdata& input) {
-    for (const keybinding& binding : letterButtons)
+    for (const app::keybinding& binding : letterButtons)
         if (keyHeld(input, binding.keyCode)) release(game, binding.button);
 }
 
@@ -255,7 +257,7 @@ void creditsInput(zarvivort& app) {
     } else if (keyHeld(app.inputstate, 'C') || keyHeld(app.inputstate, 'c')) {
         app.sound.playSound(effect::menuSelect);
         game.menuScreen = menuscreen::deleteWarning;
-        setColourScheme(app.graphics.colours, warningScheme, false);
+        render::setColourScheme(app.graphics.colours, render::warningScheme, false);
         game.inputLatch = 1;
         game.pointerLayout = pointerlayout::menus;
     }
@@ -265,17 +267,17 @@ void deleteWarningInput(zarvivort& app) {
     gameclass& game = app.game;
     if (pressed(game, buttonAction) && unlatched(game)) {
         app.sound.playSound(effect::die);
-        deleteRecords(game);
+        save::deleteRecords(game);
         game.flashTimer = levelFlashSteps;
-        saveSettings(game);
+        save::saveSettings(game);
         game.scoreClient.recordsDeletedHook();
         showTitle(game, 0);
-        setColourScheme(app.graphics.colours, menuScheme, false);
+        render::setColourScheme(app.graphics.colours, render::menuScheme, false);
         game.inputLatch = 1;
     } else if (pressed(game, buttonBack) && unlatched(game)) {
         app.sound.playSound(effect::rankUp);
         showTitle(game, 0);
-        setColourScheme(app.graphics.colours, menuScheme, false);
+        render::setColourScheme(app.graphics.colours, render::menuScheme, false);
         game.inputLatch = 1;
         game.pointerLayout = pointerlayout::menus;
     }
@@ -286,7 +288,7 @@ void optionsAction(zarvivort& app) {
     switch (game.menuCursor) {
         case optionFullscreen:
             game.fullscreen = game.fullscreen ? 0 : 1;
-            changeWindowMode(app.graphics, game, app.platform, true);
+            app::changeWindowMode(app.graphics, game, app.platform, true);
             break;
         case optionSound:
             if (game.soundEnabled) {
@@ -309,7 +311,7 @@ void optionsAction(zarvivort& app) {
             app.sound.playSound(effect::menuSelect);
             break;
         case optionArcade:
-            switchArcadeMode(game, game.arcadeMode == 0);
+            save::switchArcadeMode(game, game.arcadeMode == 0);
             app.sound.playSound(effect::menuSelect);
             break;
         case optionDelete:
@@ -319,7 +321,7 @@ void optionsAction(zarvivort& app) {
             app.sound.playSound(effect::menuSelect);
             if (game.menuCursor == optionDelete) {
                 game.menuScreen = menuscreen::deleteWarning;
-                setColourScheme(app.graphics.colours, warningScheme, false);
+                render::setColourScheme(app.graphics.colours, render::warningScheme, false);
             } else {
                 game.menuScreen = menuscreen::nameEntry;
             }
@@ -328,7 +330,7 @@ void optionsAction(zarvivort& app) {
             return;
         default: return;
     }
-    saveSettings(game);
+    save::saveSettings(game);
     game.inputLatch = 1;
 }
 
@@ -477,7 +479,7 @@ bool resultScreen(zarvivort& app) {
     gameclass& game = app.game;
     // Only over a level's view: a result left set by backing out during the zoom
     // out waits for the next run of the ring instead of locking the menus.
-    if (game.endResult <= endresult::none || !menuViewSettled(game) || game.levelState < levelstate::firstLevel)
+    if (game.endResult <= endresult::none || !game::menuViewSettled(game) || game.levelState < levelstate::firstLevel)
         return false;
     if (game.resultFrames < resultWaitSteps) ++game.resultFrames;
     if (game.resultFrames < resultWaitSteps) return true;
@@ -487,13 +489,13 @@ bool resultScreen(zarvivort& app) {
         game.resultFrames = 0;
         app.sound.playSound(effect::rankUp);
         // The ring opens on the hyper level just unlocked.
-        openRingAfterLevel(app, wrap(ringEntryCount - hyperRingOffset(game), ringEntryCount));
+        openRingAfterLevel(app, wrap(ringEntryCount - game::hyperRingOffset(game), ringEntryCount));
         game.pointerLayout = pointerlayout::ring;
     } else if (game.endResult == endresult::gameComplete) {
         game.endResult = endresult::none;
         game.resultFrames = 0;
         app.sound.playSound(effect::rankUp);
-        enterStageSelect(game);
+        game::enterStageSelect(game);
         app.sound.playSound(effect::rankUp);
         game.flashTimer = levelFlashSteps;
         game.sides = 6;
@@ -522,7 +524,7 @@ void arcadeStrip(zarvivort& app) {
         release(game, buttonLeft);
         release(game, buttonRight);
         --game.nameRepeat;
-    } else if (menuViewSettled(game) && game.levelState >= levelstate::firstLevel) {
+    } else if (game::menuViewSettled(game) && game.levelState >= levelstate::firstLevel) {
         letterStrip(app, nameentry::arcade);
     }
     release(game, buttonAction);
@@ -533,10 +535,10 @@ void commonInput(zarvivort& app) {
     if (game.arcadeMode) arcadeStrip(app);
 
     if (pressed(game, buttonBack) && unlatched(game)) {
-        if (playingLevel(game) && game.gameOverCounter >= deathEventStep) {
+        if (game::playingLevel(game) && game.gameOverCounter >= game::deathEventStep) {
             finishArcadeEntry(game);
             app.sound.playSound(effect::rankUp);
-            openRingAfterLevel(app, wrap(ringEntryCount - levelSlot(game), ringEntryCount));
+            openRingAfterLevel(app, wrap(ringEntryCount - game::levelSlot(game), ringEntryCount));
             game.inputLatch = 1;
         } else if (game.levelState == levelstate::ring) {
             app.sound.playSound(effect::rankUp);
@@ -544,7 +546,7 @@ void commonInput(zarvivort& app) {
         }
     }
 
-    if (pressed(game, buttonScores) && menuViewSettled(game) && game.menuScreen < menuscreen::leaderboardWait &&
+    if (pressed(game, buttonScores) && game::menuViewSettled(game) && game.menuScreen < menuscreen::leaderboardWait &&
         !game.arcadeMode) {
         app.sound.playSound(effect::rankUp);
         enterMenuView(game, app.graphics, menuscreen::leaderboardWait, 0);
@@ -562,7 +564,7 @@ void commonInput(zarvivort& app) {
 
 void enterMenuView(gameclass& game, graphicsclass& graphics, int screen, int cursor) {
     game.levelState = levelstate::menus;
-    setColourScheme(graphics.colours, menuScheme, true);
+    render::setColourScheme(graphics.colours, render::menuScheme, true);
     game.tilt = 0;
     game.menuScreen = screen;
     game.menuCursor = cursor;
@@ -578,8 +580,8 @@ void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hy
     game.hyperMode = hyper ? 1 : 0;
     game.levelState = chosen;
     // The hyper entries use their normal level's scheme until the run starts.
-    setColourScheme(graphics.colours, levelSchemes[static_cast<std::size_t>(chosen)], false);
-    reportBestTime(game);
+    render::setColourScheme(graphics.colours, levelSchemes[static_cast<std::size_t>(chosen)], false);
+    save::reportBestTime(game);
     game.menuRepeat = 0;
     game.flashTimer = levelFlashSteps;
     game.zoom = menuZoom;
@@ -587,7 +589,7 @@ void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hy
 }
 
 void openRing(gameclass& game, int entry) {
-    enterStageSelect(game);
+    game::enterStageSelect(game);
     game.ringIndex = wrap(entry, ringEntryCount);
     game.menuScreen = menuscreen::title;
     game.menuCursor = 0;
@@ -604,16 +606,16 @@ void deleteFromName(std::string& name, const std::string& wholeName) {
 
 void updateControls(zarvivort& app) {
     gameclass& game = app.game;
-    mapInputs(app);
+    app::mapInputs(app);
 
     const bool typingArcade =
-        arcadeEntryOpen(game) && menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
+        arcadeEntryOpen(game) && game::menuViewSettled(game) && game.levelState >= levelstate::firstLevel;
     const bool typingUser = game.menuScreen == menuscreen::nameEntry;
     if (typingArcade) typeName(app, nameentry::arcade);
     if (typingUser) typeName(app, nameentry::user);
     if (typingArcade || typingUser) releaseLetterButtons(game, app.inputstate);
 
-    tutorialKeyCheck(game);  // the turning lesson notes which turn keys were pressed
+    game::tutorialKeyCheck(game);  // the turning lesson notes which turn keys were pressed
 
     if (game.gameOverCounter == 0) {
         if (game.levelState == levelstate::ring) {
@@ -628,3 +630,5 @@ void updateControls(zarvivort& app) {
     if (game.levelState == levelstate::menus) menuInput(app);
     commonInput(app);
 }
+
+}  // namespace screens

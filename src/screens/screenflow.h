@@ -10,6 +10,8 @@ class zarvivort;
 class gameclass;
 class graphicsclass;
 
+namespace screens {
+
 // One step of input handling; the first thing stepApp does.
 void updateControls(zarvivort& app);
 
@@ -28,3 +30,5 @@ inline constexpr int maxArcadeNameLength = 10;
 // Delete rule of the name entries: empty stays empty, a name equal to
 // `wholeName` is cleared at once, any other loses its last character.
 void deleteFromName(std::string& name, const std::string& wholeName);
+
+}  // namespace screens

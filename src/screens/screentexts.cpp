@@ -6,6 +6,8 @@
 #include "render/labelcache.h"
 #include "screens/prompttexts.h"
 
+namespace screens {
+
 namespace {
 
 constexpr int white = 255;
@@ -45,7 +47,7 @@ void addRankBox(const gameclass& game, std::vector<screentext>& texts) {
     std::string line;
     if (game.rankIndex < maxRankBelowRecordLine)
         line = rankName(game.nextRankLabel);
-    else if (game.runTime != getBestTime(game))
+    else if (game.runTime != game::getBestTime(game))
         line = "BEST: " + bestTimeText(game);
     else
         line = "NEW RECORD";
@@ -58,14 +60,14 @@ void addTimeBlock(const gameclass& game, std::vector<screentext>& texts) {
     texts.push_back(makeText(game.hyperMode ? "HYPER MODE" : "TIME", 0, timeLabelRight - digitShift * extraDigits,
                              rankBoxY, textalign::right, white));
     texts.push_back(makeText(seconds, 1, secondsRight, rankBoxY, textalign::right, numberGrey));
-    texts.push_back(makeText(":" + twoDigits(game.runTime % stepsPerSecond), 0, stepsLeft, stepsY, textalign::left,
-                             numberGrey));
+    texts.push_back(makeText(":" + render::twoDigits(game.runTime % stepsPerSecond), 0, stepsLeft, stepsY,
+                             textalign::left, numberGrey));
 }
 
 }  // namespace
 
 textpage chooseTextPage(const gameclass& game) {
-    if (menuViewShowing(game)) {
+    if (game::menuViewShowing(game)) {
         if (game.levelState == levelstate::menus) return textpage::menuScreen;
         if (game.levelState >= levelstate::firstLevel)
             return game.endResult < endresult::levelComplete ? textpage::gameOver : textpage::levelComplete;
@@ -93,3 +95,5 @@ std::vector<screentext> hudTexts(const gameclass& game) {
     addTimeBlock(game, texts);
     return texts;
 }
+
+}  // namespace screens

@@ -11,6 +11,8 @@ class gameclass;
 class graphicsclass;
 struct trigtabledata;
 
+namespace screens {
+
 enum class textalign { left, right, centred };
 
 // The HUD's blinking texts switch on bit 3 of their counters.
@@ -43,3 +45,5 @@ void drawScreenText(graphicsclass& graphics, const screentext& text);
 void drawMenuTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig);
 // The draw pass's hook: drawMenuTexts on the application's members.
 void drawScreenTexts(zarvivort& app);
+
+}  // namespace screens

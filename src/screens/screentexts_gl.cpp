@@ -11,6 +11,8 @@
 #include "screens/screentexts.h"
 #include "toolkit/ofGraphics.h"
 
+namespace screens {
+
 namespace {
 
 // The HUD drawn from the label textures. Nothing selects it on this platform;
@@ -19,23 +21,25 @@ void drawTextureHud(gameclass& game, graphicsclass& graphics) {
     if (game.levelUpTimer > 0) {
         const bool greyTwin = (game.levelUpTimer & blinkBit) != 0;
         const int rank = game.rankIndex >= 0 && game.rankIndex <= 5 ? game.rankIndex : 0;
-        drawLabelTop(graphics, greyTwin ? 5 : 4, 0);
-        drawLabelLeft(graphics, (greyTwin ? 21 : 14) + rank, 24);
+        render::drawLabelTop(graphics, greyTwin ? 5 : 4, 0);
+        render::drawLabelLeft(graphics, (greyTwin ? 21 : 14) + rank, 24);
     } else if (game.newBestFlash > 0) {
-        drawLabelLeft(graphics, (game.newBestFlash & blinkBit) ? 20 : 13, 2);
+        render::drawLabelLeft(graphics, (game.newBestFlash & blinkBit) ? 20 : 13, 2);
     } else {
-        int slot = labelFirstRankName + game.nextRankLabel;
+        int slot = render::labelFirstRankName + game.nextRankLabel;
         if (game.rankIndex >= 5) {
-            const bool record = game.runTime == getBestTime(game);
-            slot = record ? labelNewRecord : labelBestTime;
-            if (!record) drawCachedLabel(graphics, labelBestTime, graphics.labelTexts[labelBestTime]);
+            const bool record = game.runTime == game::getBestTime(game);
+            slot = record ? render::labelNewRecord : render::labelBestTime;
+            if (!record)
+                render::drawCachedLabel(graphics, render::labelBestTime, graphics.labelTexts[render::labelBestTime]);
         }
-        drawLabelTop(graphics, slot, game.rankFlash);
+        render::drawLabelTop(graphics, slot, game.rankFlash);
     }
     const int seconds = game.runTime / stepsPerSecond;
     const int digits = static_cast<int>(std::to_string(seconds).size());
-    drawLabelTopRight(graphics, game.hyperMode ? 1 : 0, (digits - 1) * graphics.layoutPositions[digitPitchPosition]);
-    drawScoreDigits(graphics, seconds);
+    render::drawLabelTopRight(graphics, game.hyperMode ? 1 : 0,
+                              (digits - 1) * graphics.layoutPositions[render::digitPitchPosition]);
+    render::drawScoreDigits(graphics, seconds);
     const int step = game.runTime % stepsPerSecond;
     if (step >= 0 && step < graphicsclass::secondTextureCount) {
         ofSetColor(255, 255, 255);
@@ -54,15 +58,15 @@ void drawScreenText(graphicsclass& graphics, const screentext& item) {
     const bool centred = item.align == textalign::centred;
     if (item.font < 1 || item.font > 4) {
         if (item.align == textalign::right)
-            drawTextRight(graphics, item.x, item.y, item.text, item.r, item.g, item.b);
+            render::drawTextRight(graphics, item.x, item.y, item.text, item.r, item.g, item.b);
         else
-            drawText(graphics, item.x, item.y, item.text, item.r, item.g, item.b, centred);
+            render::drawText(graphics, item.x, item.y, item.text, item.r, item.g, item.b, centred);
         return;
     }
     if (item.align == textalign::right)
-        drawTextFontRight(graphics, item.x, item.y, item.text, item.r, item.g, item.b, false, item.font);
+        render::drawTextFontRight(graphics, item.x, item.y, item.text, item.r, item.g, item.b, false, item.font);
     else
-        drawTextFont(graphics, item.x, item.y, item.text, item.r, item.g, item.b, centred, item.font);
+        render::drawTextFont(graphics, item.x, item.y, item.text, item.r, item.g, item.b, centred, item.font);
 }
 
 void drawMenuTexts(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
@@ -83,3 +87,5 @@ void drawMenuTexts(gameclass& game, graphicsclass& graphics, const trigtabledata
 }
 
 void drawScreenTexts(zarvivort& app) { drawMenuTexts(app.game, app.graphics, app.trigtables); }
+
+}  // namespace screens

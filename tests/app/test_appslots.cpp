@@ -111,7 +111,7 @@ TEST_F(appfixture, MouseSlots) {
 }
 
 TEST_F(appfixture, StepClearsTapOnRelease) {
-    buildTrigTables(app->trigtables);
+    render::buildTrigTables(app->trigtables);
     app->game.menuScreen = menuscreen::nameEntry;  // no back handling on this screen
     input.pointerTapped = 1;
     app->stepApp();
@@ -132,18 +132,18 @@ TEST_F(appfixture, VsyncGuardSavesTwoBeforeSwitchingSyncOn) {
         const bool twoSaved = text.find("<vcrash>2</vcrash>") != std::string::npos;
         log.push_back(std::string(on ? "on" : "off") + (twoSaved ? " after 2 saved" : ""));
     };
-    auto save = [&] { saveSettings(game); };
+    auto save = [&] { save::saveSettings(game); };
 
     game.vcrashGuard = 1;
     game.vsyncSetting = 0;
-    runVsyncGuard(game, apply, save);
+    app::runVsyncGuard(game, apply, save);
     EXPECT_EQ(log, (std::vector<std::string>{"on after 2 saved", "off"}));
     EXPECT_EQ(game.vcrashGuard, 0);
     EXPECT_NE(readFileText(settings).find("<vcrash>0</vcrash>"), std::string::npos);
 
     log.clear();
     game.vsyncSetting = 1;
-    runVsyncGuard(game, apply, save);
+    app::runVsyncGuard(game, apply, save);
     EXPECT_EQ(log, std::vector<std::string>{"on"});
 
     // 2 left behind by a start that never came back: sync is never touched again.
@@ -151,7 +151,7 @@ TEST_F(appfixture, VsyncGuardSavesTwoBeforeSwitchingSyncOn) {
     for (int setting : {0, 1}) {
         game.vcrashGuard = 2;
         game.vsyncSetting = setting;
-        runVsyncGuard(game, apply, save);
+        app::runVsyncGuard(game, apply, save);
     }
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(game.vcrashGuard, 2);

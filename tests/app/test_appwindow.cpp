@@ -28,8 +28,8 @@ struct appwindowfixture : ::testing::Test {
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "window tests need an X display (run under xvfb-run)";
         setenv("ALSOFT_DRIVERS", "null", 1);
-        app = std::make_unique<zarvivort>(windowPlatformCalls(),
-                                          makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>()));
+        app = std::make_unique<zarvivort>(app::windowPlatformCalls(),
+                                          audio::makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>()));
         window.attachApp(app.get());
     }
     void TearDown() override {
@@ -98,17 +98,17 @@ TEST_F(appwindowfixture, SoundSettingOffSilencesFromTheStart) {
 }
 
 TEST_F(appwindowfixture, WindowedResizeSnapsBackToTheDesignSize) {
-    windowResizeTo(500, 300);
+    app::windowResizeTo(500, 300);
     EXPECT_TRUE(pumpUntil([&] { return window.surfaceWidth == 768 && window.surfaceHeight == 480; }))
         << window.surfaceWidth << "x" << window.surfaceHeight;
 
     // With the fullscreen setting on, the new size stays.
     app->game.fullscreen = 1;
-    windowResizeTo(500, 300);
+    app::windowResizeTo(500, 300);
     EXPECT_TRUE(pumpUntil([&] { return window.surfaceWidth == 500 && window.surfaceHeight == 300; }));
     pumpFor(100);
     EXPECT_EQ(window.surfaceWidth, 500);
     app->game.fullscreen = 0;
-    windowResizeTo(768, 480);
+    app::windowResizeTo(768, 480);
     pumpUntil([&] { return window.surfaceWidth == 768; });
 }

@@ -21,7 +21,7 @@ struct mappingfixture : ::testing::Test {
     inputdata input;
 
     int step() {
-        mapInputs(*game, input, sound);
+        app::mapInputs(*game, input, sound);
         int mask = 0;
         for (int b = 0; b < virtualButtonCount; ++b)
             if (game->virtualButtons[b]) mask |= bit(b);

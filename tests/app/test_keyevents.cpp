@@ -28,7 +28,7 @@
 namespace {
 // The application as the window sees it, remembering every key code delivered.
 struct recordingapp : zarvivort {
-    recordingapp() : zarvivort(windowPlatformCalls()) {}
+    recordingapp() : zarvivort(app::windowPlatformCalls()) {}
     std::vector<std::pair<bool, int>> events;  // (pressed, code)
     std::vector<int> heldAtStep;               // keys held as each step began, Shift, Ctrl and Alt left out
     void stepApp() override {
@@ -137,7 +137,7 @@ TEST_F(keyfixture, ModifierCasesLeaveNoKeyStuck) {
         app->events.clear();
         send(c.down, c.downEvents);
         EXPECT_EQ(app->inputstate.keyTable[c.pressedCode], 1);
-        mapInputs(*app);
+        app::mapInputs(*app);
         for (int b = 0; b < virtualButtonCount; ++b)
             EXPECT_EQ(app->game.virtualButtons[b], b == c.buttonWhileHeld ? 1 : 0) << "button " << b;
 
@@ -149,7 +149,7 @@ TEST_F(keyfixture, ModifierCasesLeaveNoKeyStuck) {
         EXPECT_EQ(letters.front(), std::make_pair(true, c.pressedCode));
         EXPECT_EQ(letters.back(), std::make_pair(false, c.releasedCode));
         EXPECT_TRUE(heldKeys().empty());
-        mapInputs(*app);
+        app::mapInputs(*app);
         for (int b = 0; b < virtualButtonCount; ++b) EXPECT_EQ(app->game.virtualButtons[b], 0) << "button " << b;
     }
 }
@@ -252,7 +252,7 @@ struct heldkeyfixture : keyfixture {
     // keys are mapped to the virtual buttons.
     int buttonsAfterCheck() {
         window.releaseLiftedKeys();
-        mapInputs(*app);
+        app::mapInputs(*app);
         int mask = 0;
         for (int b = 0; b < virtualButtonCount; ++b)
             if (app->game.virtualButtons[b]) mask |= 1 << b;

@@ -76,10 +76,10 @@ TEST_F(windowfixture, OpensAtTheDesignSize) {
     EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 768);
     EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 480);
     EXPECT_EQ(window.readScreenMode(), 0);
-    EXPECT_EQ(windowWidth(), 768);
-    EXPECT_EQ(windowHeight(), 480);
-    EXPECT_EQ(displayWidth(), 1024);
-    EXPECT_EQ(displayHeight(), 768);
+    EXPECT_EQ(app::windowWidth(), 768);
+    EXPECT_EQ(app::windowHeight(), 480);
+    EXPECT_EQ(app::displayWidth(), 1024);
+    EXPECT_EQ(app::displayHeight(), 768);
 }
 
 TEST_F(windowfixture, OneDisplayAfterEachIdleCallThatRanSteps) {
@@ -198,18 +198,18 @@ TEST_F(windowfixture, PointerRotationByOrientation) {
 }
 
 TEST_F(windowfixture, FullscreenAndBackRestoresSizeAndPlace) {
-    windowMoveTo(40, 30);
+    app::windowMoveTo(40, 30);
     ASSERT_TRUE(pumpUntil([] { return glutGet(GLUT_WINDOW_X) == 40 && glutGet(GLUT_WINDOW_Y) == 30; }));
 
-    windowFlipFullscreen();
-    EXPECT_EQ(windowScreenMode(), 1);
+    app::windowFlipFullscreen();
+    EXPECT_EQ(app::windowScreenMode(), 1);
     glutPostRedisplay();
     ASSERT_TRUE(pumpUntil([] { return glutGet(GLUT_WINDOW_WIDTH) == 1024 && glutGet(GLUT_WINDOW_HEIGHT) == 768; }));
     EXPECT_EQ(window.savedWindowX, 40);
     EXPECT_EQ(window.savedWindowY, 30);
 
-    windowFlipFullscreen();
-    EXPECT_EQ(windowScreenMode(), 0);
+    app::windowFlipFullscreen();
+    EXPECT_EQ(app::windowScreenMode(), 0);
     glutPostRedisplay();
     ASSERT_TRUE(pumpUntil([] {
         return glutGet(GLUT_WINDOW_WIDTH) == 768 && glutGet(GLUT_WINDOW_HEIGHT) == 480 &&
@@ -231,7 +231,7 @@ TEST_F(windowfixture, FullscreenAndBackRestoresSizeAndPlace) {
 }
 
 TEST_F(windowfixture, WindowModeOnTheFirstDisplayDoesNotMoveTheWindow) {
-    windowMoveTo(25, 35);
+    app::windowMoveTo(25, 35);
     ASSERT_TRUE(pumpUntil([] { return glutGet(GLUT_WINDOW_X) == 25; }));
     const int drawn = window.framesDrawn;
     window.framesDrawn = 0;
@@ -248,8 +248,8 @@ TEST_F(windowfixture, WindowModeOnTheFirstDisplayDoesNotMoveTheWindow) {
 TEST_F(windowfixture, SwapIntervalWithoutListedExtensionsDoesNothing) {
     // Under the virtual server GLX answers every "glX..." lookup yet lists no
     // swap-control extension; calling one anyway would kill the process.
-    applySwapInterval(true);
-    applySwapInterval(false);
+    app::applySwapInterval(true);
+    app::applySwapInterval(false);
     glutPostRedisplay();
     EXPECT_TRUE(pumpUntil([&] { return app.paints > 0; }));
 }

@@ -16,7 +16,7 @@
 inline ofAppGlutWindow& sharedWindow() {
     static std::shared_ptr<ofAppGlutWindow> window = [] {
         auto opened = std::make_shared<ofAppGlutWindow>();
-        prepareWindow(opened, 768, 480, ofAppBaseWindow::windowMode);
+        app::prepareWindow(opened, 768, 480, ofAppBaseWindow::windowMode);
         opened->installCallbacks();
         return opened;
     }();

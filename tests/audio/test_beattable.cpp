@@ -14,7 +14,7 @@ namespace {
 
 std::vector<int> valuesOf(int track) {
     std::vector<int> values;
-    for (const std::string& piece : ofSplitString(pulseTableText(track), ",")) values.push_back(ofToInt(piece));
+    for (const std::string& piece : ofSplitString(audio::pulseTableText(track), ",")) values.push_back(ofToInt(piece));
     return values;
 }
 
@@ -40,7 +40,7 @@ TEST(BeatTable, TracksOneThreeAndFourAreReadAsTheyStandAndTrackTwoIsScaled) {
         sound->loadBeatTable(track);
         EXPECT_EQ(sound->pulseTrack, track);
         const std::vector<int> values = valuesOf(track);
-        const int used = pulseTableValuesUsed(track);
+        const int used = audio::pulseTableValuesUsed(track);
         ASSERT_LE(used, static_cast<int>(values.size()));
         for (int i = 0; i < used; ++i) {
             const int expected = track == 2 ? values[static_cast<size_t>(i)] * 3 / 5 : values[static_cast<size_t>(i)];
@@ -71,7 +71,7 @@ TEST(BeatTable, TrackFiveIsReadBackwardsAndWritesItsIndexPairs) {
     sound->beatTable[0] = 77;
     sound->beatTable[1] = 78;
     const std::string written = loadTrack5(*sound);
-    const int used = pulseTableValuesUsed(5);
+    const int used = audio::pulseTableValuesUsed(5);
     EXPECT_EQ(used, 9844);
     EXPECT_EQ(written, indexPairs(used));
     EXPECT_EQ(written.substr(0, 17), "0: 98441: 98432: ");
@@ -109,7 +109,7 @@ TEST(BeatTable, TrackZeroAndTheLoadedTrackLeaveTheTableAlone) {
     loadTrack5(*sound);
     EXPECT_EQ(sound->beatTable[0], table1[0]);
     EXPECT_EQ(sound->beatTable[1], table1[1]);
-    for (int i = 9844; i < pulseTableValuesUsed(1); ++i)
+    for (int i = 9844; i < audio::pulseTableValuesUsed(1); ++i)
         ASSERT_EQ(sound->beatTable[static_cast<size_t>(i)], table1[static_cast<size_t>(i)]) << "entry " << i;
 
     // A number without a table changes nothing.
@@ -136,5 +136,5 @@ TEST(BeatTable, PositionsMapToEntriesInsideTheTable) {
     } cases[] = {{0, 0},         {16, 0},         {17, 1},         {999, 59},        {1000, 60},
                  {190683, 11440}, {500000, 30000}, {500017, 30000}, {2147483647, 30000}, {-1, 0},
                  {-17, 0},        {-2147483647 - 1, 0}};
-    for (const auto& c : cases) EXPECT_EQ(beatIndexForMillis(c.ms), c.entry) << c.ms << " ms";
+    for (const auto& c : cases) EXPECT_EQ(audio::beatIndexForMillis(c.ms), c.entry) << c.ms << " ms";
 }

@@ -127,7 +127,7 @@ const decodedfile& musicTrack(int track) {
 
 std::vector<int> tableValues(int track) {
     std::vector<int> values;
-    for (const std::string& piece : ofSplitString(pulseTableText(track), ",")) values.push_back(ofToInt(piece));
+    for (const std::string& piece : ofSplitString(audio::pulseTableText(track), ",")) values.push_back(ofToInt(piece));
     return values;
 }
 
@@ -186,7 +186,7 @@ TEST(DataFiles, EveryMusicTrackDecodesAndSpansItsTable) {
         EXPECT_EQ(d.totalFrames, entries[track] * kFramesPerEntry);
         EXPECT_EQ(d.framesRead, d.totalFrames);
         EXPECT_EQ(d.readErrors, 0);
-        int used = pulseTableValuesUsed(track == 0 ? spareTableTrack : track);
+        int used = audio::pulseTableValuesUsed(track == 0 ? audio::spareTableTrack : track);
         EXPECT_EQ(used, entries[track]);
     }
 }

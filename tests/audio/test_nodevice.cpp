@@ -27,7 +27,7 @@ TEST(NoAudioDevice, PlayersStayEmptyTheGameRunsSilentAndTheLackIsLoggedOnce) {
 
     auto device = std::make_shared<ofOpenALDevice>();
     auto sound = std::make_unique<soundclass>();
-    sound->playerFactory = makeOpenALPlayerFactory(device);
+    sound->playerFactory = audio::makeOpenALPlayerFactory(device);
     std::shared_ptr<ofBaseSoundPlayer> extra = sound->playerFactory(sound->masterVolume);
 
     testing::internal::CaptureStdout();

@@ -36,7 +36,7 @@ ofOggPageCheck checkBytes(const std::string& name, const Bytes& bytes) {
     const std::string path = writeBytes(name, bytes);
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return {false, "cannot open", 0};
-    const ofOggPageCheck check = checkOggPages(file);
+    const ofOggPageCheck check = audio::checkOggPages(file);
     const bool rewound = std::ftell(file) == 0;
     std::fclose(file);
     EXPECT_TRUE(rewound);
@@ -156,7 +156,7 @@ TEST(OggPageCheck, EveryShippedSoundPasses) {
             SCOPED_TRACE(entry.path().string());
             std::FILE* file = std::fopen(entry.path().c_str(), "rb");
             ASSERT_NE(file, nullptr);
-            const ofOggPageCheck check = checkOggPages(file);
+            const ofOggPageCheck check = audio::checkOggPages(file);
             std::fclose(file);
             EXPECT_TRUE(check.passed) << check.problem << " at byte " << check.offset;
             ++checked;
@@ -168,7 +168,7 @@ TEST(OggPageCheck, EveryShippedSoundPasses) {
 TEST(OggDecoder, TheDamagedTrackIsRefusedWithOneClearLine) {
     ofVorbisFormat format;
     testing::internal::CaptureStderr();
-    const ofVorbisFilePtr decoder = openVorbisFile(damagedTrack, format);
+    const ofVorbisFilePtr decoder = audio::openVorbisFile(damagedTrack, format);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(decoder);
     EXPECT_NE(errors.find("ofOpenALSoundPlayer: vorbisfile failed: " + damagedTrack +
@@ -180,7 +180,7 @@ TEST(OggDecoder, TheDamagedTrackIsRefusedWithOneClearLine) {
 TEST(OggDecoder, AMultiplexedFileDecodesItsVorbisStream) {
     ofVorbisFormat format;
     std::vector<int16_t> samples;
-    ASSERT_TRUE(decodeVorbisWhole(writeBytes("multiplexed.ogg", multiplexed()), format, samples));
+    ASSERT_TRUE(audio::decodeVorbisWhole(writeBytes("multiplexed.ogg", multiplexed()), format, samples));
     EXPECT_EQ(format.rate, 8000);
     EXPECT_EQ(samples.size(), 24000u);
 }
@@ -188,13 +188,13 @@ TEST(OggDecoder, AMultiplexedFileDecodesItsVorbisStream) {
 TEST(OggDecoder, SeeksOutsideTheStreamAreRefusedAndInsideLandWhereAsked) {
     const std::string path = writeBytes("seek.ogg", soundPages());
     ofVorbisFormat format;
-    ofVorbisFilePtr decoder = openVorbisFile(path, format);
+    ofVorbisFilePtr decoder = audio::openVorbisFile(path, format);
     ASSERT_TRUE(decoder);
     ASSERT_EQ(format.rate, 8000);
     ASSERT_NEAR(format.seconds(), 3.0f, 0.01f);
 
-    ASSERT_TRUE(seekVorbisSeconds(decoder.get(), 1.5, path).moved);
-    EXPECT_EQ(tellVorbisFrames(decoder.get()), 12000);
+    ASSERT_TRUE(audio::seekVorbisSeconds(decoder.get(), 1.5, path).moved);
+    EXPECT_EQ(audio::tellVorbisFrames(decoder.get()), 12000);
 
     struct Case {
         double seconds;
@@ -205,10 +205,10 @@ TEST(OggDecoder, SeeksOutsideTheStreamAreRefusedAndInsideLandWhereAsked) {
     testing::internal::CaptureStdout();
     for (const Case& c : outside) {
         SCOPED_TRACE(c.why);
-        const ofSeekResult result = seekVorbisSeconds(decoder.get(), c.seconds, path);
+        const ofSeekResult result = audio::seekVorbisSeconds(decoder.get(), c.seconds, path);
         EXPECT_FALSE(result.moved);
         EXPECT_FALSE(result.lost) << "a refused seek leaves the decoder usable";
-        EXPECT_EQ(tellVorbisFrames(decoder.get()), 12000) << "the decoder stays where it was";
+        EXPECT_EQ(audio::tellVorbisFrames(decoder.get()), 12000) << "the decoder stays where it was";
     }
     const std::string warnings = testing::internal::GetCapturedStdout();
     EXPECT_NE(warnings.find("seek to 110.000000 s is outside " + path), std::string::npos) << warnings;
@@ -219,13 +219,13 @@ TEST(OggDecoder, SeeksOutsideTheStreamAreRefusedAndInsideLandWhereAsked) {
     ofChunkResult result;
     int chunks = 0;
     do {
-        result = decodeVorbisChunk(decoder.get(), format.channels, 4096, chunk, path);
+        result = audio::decodeVorbisChunk(decoder.get(), format.channels, 4096, chunk, path);
         ++chunks;
     } while (!result.reachedEnd && chunks < 10);
     EXPECT_FALSE(result.failed);
     EXPECT_EQ(chunks, 3) << "12000 frames left: two full chunks and a short one";
     EXPECT_EQ(chunk.size(), 12000u - 2 * 4096u);
-    EXPECT_EQ(tellVorbisFrames(decoder.get()), 0);
+    EXPECT_EQ(audio::tellVorbisFrames(decoder.get()), 0);
 }
 
 TEST(OggDecoder, AWholeDecodeHoldsWhatDecodesNotWhatTheLengthFieldClaims) {
@@ -239,30 +239,30 @@ TEST(OggDecoder, AWholeDecodeHoldsWhatDecodesNotWhatTheLengthFieldClaims) {
 
     ofVorbisFormat format;
     std::vector<int16_t> samples;
-    ASSERT_TRUE(decodeVorbisWhole(path, format, samples));
+    ASSERT_TRUE(audio::decodeVorbisWhole(path, format, samples));
     EXPECT_EQ(format.frames, 50000000);
     EXPECT_LE(samples.size(), static_cast<size_t>(realFrames) + 8192u);
     EXPECT_GE(samples.size(), static_cast<size_t>(realFrames) - 8192u);
     EXPECT_LE(samples.capacity(), samples.size() + 1024u) << "the growing buffer is given back";
 
     // A sound file decodes to exactly its length.
-    ASSERT_TRUE(decodeVorbisWhole(writeBytes("exact.ogg", soundPages()), format, samples));
+    ASSERT_TRUE(audio::decodeVorbisWhole(writeBytes("exact.ogg", soundPages()), format, samples));
     EXPECT_EQ(samples.size(), static_cast<size_t>(realFrames));
 }
 
 TEST(OggDecoder, TheFloatCopySplitsTheChannelsAndDividesBy32565) {
     const std::vector<int16_t> interleaved = {32565, -32565, 16000, 0, -32768, 32767};
     std::vector<std::vector<float>> channels;
-    splitFloatChannels(interleaved, 2, channels);
+    audio::splitFloatChannels(interleaved, 2, channels);
     ASSERT_EQ(channels.size(), 2u);
     EXPECT_EQ(channels[0], (std::vector<float>{1.0f, 16000.0f / 32565.0f, -32768.0f / 32565.0f}));
     EXPECT_EQ(channels[1], (std::vector<float>{-1.0f, 0.0f, 32767.0f / 32565.0f}));
 
-    splitFloatChannels(interleaved, 3, channels);
+    audio::splitFloatChannels(interleaved, 3, channels);
     ASSERT_EQ(channels.size(), 3u);
     EXPECT_EQ(channels[2], (std::vector<float>{16000.0f / 32565.0f, 32767.0f / 32565.0f}));
 
-    splitFloatChannels({}, 1, channels);
+    audio::splitFloatChannels({}, 1, channels);
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_TRUE(channels[0].empty());
 }

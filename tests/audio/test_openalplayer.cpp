@@ -202,7 +202,7 @@ TEST(OpenALPlayer, PanVolumeAndMasterGiveTheChannelGains) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE("pan " + std::to_string(c.pan) + " volume " + std::to_string(c.volume));
-        const ofPanWeights weights = panWeights(c.pan);
+        const ofPanWeights weights = audio::panWeights(c.pan);
         EXPECT_NEAR(middle(spans[i], 0) / fullLeft, weights.left * c.volume * c.master, 0.03);
         EXPECT_NEAR(middle(spans[i], 1) / fullRight, weights.right * c.volume * c.master, 0.03);
     }
@@ -351,22 +351,22 @@ TEST(OpenALPlayerHelpers, ReadingGivesUpOnADecoderThatOnlyFails) {
         ++calls;
         return -3;  // a hole, for ever
     };
-    ofPcmReadResult result = readPcm(failing, buffer, sizeof buffer, false);
+    ofPcmReadResult result = audio::readPcm(failing, buffer, sizeof buffer, false);
     EXPECT_TRUE(result.hitError);
     EXPECT_EQ(result.bytes, 0);
-    EXPECT_EQ(calls, maxConsecutiveDecodeErrors);
+    EXPECT_EQ(calls, audio::maxConsecutiveDecodeErrors);
 
     // A single hole is skipped; the data after it is kept.
     const long script[] = {16, -3, 16, 0};
     int step = 0;
     auto holey = [&](char*, int) -> long { return script[step++]; };
-    result = readPcm(holey, buffer, sizeof buffer, false);
+    result = audio::readPcm(holey, buffer, sizeof buffer, false);
     EXPECT_FALSE(result.hitError);
     EXPECT_TRUE(result.reachedEnd);
     EXPECT_EQ(result.bytes, 32);
 
     step = 0;
-    result = readPcm(holey, buffer, sizeof buffer, true);
+    result = audio::readPcm(holey, buffer, sizeof buffer, true);
     EXPECT_TRUE(result.hitError);
     EXPECT_EQ(result.bytes, 16);
 
@@ -379,27 +379,27 @@ TEST(OpenALPlayerHelpers, ReadingGivesUpOnADecoderThatOnlyFails) {
         ++calls;
         return badLink[step++];
     };
-    result = readPcm(broken, buffer, sizeof buffer, false);
+    result = audio::readPcm(broken, buffer, sizeof buffer, false);
     EXPECT_TRUE(result.hitError);
     EXPECT_EQ(result.bytes, 16);
     EXPECT_EQ(calls, 2);
 }
 
 TEST(OpenALPlayerHelpers, ChunkSizeAndPanWeights) {
-    EXPECT_EQ(chunkFramesForPitch(1.0f), 4096);
-    EXPECT_EQ(chunkFramesForPitch(0.5f), 4096);
-    EXPECT_EQ(chunkFramesForPitch(1.5f), 6144);
-    EXPECT_EQ(chunkFramesForPitch(1.0f + 1.0f / 8192.0f), 4097) << "halves round away from zero";
-    EXPECT_EQ(chunkFramesForPitch(1e30f), 4096 * 256);
+    EXPECT_EQ(audio::chunkFramesForPitch(1.0f), 4096);
+    EXPECT_EQ(audio::chunkFramesForPitch(0.5f), 4096);
+    EXPECT_EQ(audio::chunkFramesForPitch(1.5f), 6144);
+    EXPECT_EQ(audio::chunkFramesForPitch(1.0f + 1.0f / 8192.0f), 4097) << "halves round away from zero";
+    EXPECT_EQ(audio::chunkFramesForPitch(1e30f), 4096 * 256);
 
-    const ofPanWeights centre = panWeights(0.0f);
+    const ofPanWeights centre = audio::panWeights(0.0f);
     EXPECT_FLOAT_EQ(centre.left, 0.70710677f);
     EXPECT_FLOAT_EQ(centre.right, 0.70710677f);
-    EXPECT_NEAR(panWeights(-1.0f).left, 1.0f, 1e-6);
-    EXPECT_NEAR(panWeights(-1.0f).right, 0.0f, 1e-6);
-    EXPECT_NEAR(panWeights(1.0f).left, 0.0f, 1e-6);
-    EXPECT_NEAR(panWeights(1.0f).right, 1.0f, 1e-6);
-    const ofPanWeights some = panWeights(0.3f);
+    EXPECT_NEAR(audio::panWeights(-1.0f).left, 1.0f, 1e-6);
+    EXPECT_NEAR(audio::panWeights(-1.0f).right, 0.0f, 1e-6);
+    EXPECT_NEAR(audio::panWeights(1.0f).left, 0.0f, 1e-6);
+    EXPECT_NEAR(audio::panWeights(1.0f).right, 1.0f, 1e-6);
+    const ofPanWeights some = audio::panWeights(0.3f);
     EXPECT_NEAR(some.left * some.left + some.right * some.right, 1.0f, 1e-6);
 }
 
@@ -499,7 +499,7 @@ TEST(OpenALSpectrum, ASineShowsInItsBandAtItsAmplitudeTimesTheGainBeforeTheMaste
         player.startPlayback();
         sleepMs(60);
         const std::vector<float> own = player.soundSpectrum(testBands);
-        const std::vector<float> mixed = mixedSpectrum(*rig.device, testBands);
+        const std::vector<float> mixed = audio::mixedSpectrum(*rig.device, testBands);
         player.haltPlayback();
         ASSERT_EQ(own.size(), static_cast<size_t>(testBands));
         // Only this player is audible; the two reads may fall a mixing period
@@ -535,7 +535,7 @@ TEST(OpenALSpectrum, TheMixAddsEveryAudiblePlayerAndForgetsDestroyedOnes) {
         player->startPlayback();
     }
     sleepMs(60);
-    const std::vector<float> mixed = mixedSpectrum(*rig.device, testBands);
+    const std::vector<float> mixed = audio::mixedSpectrum(*rig.device, testBands);
     const std::vector<float> justFirst = first.soundSpectrum(testBands);
     ASSERT_EQ(mixed.size(), static_cast<size_t>(testBands));
     const double unit = 0.3 * 32768.0 / 32565.0;
@@ -546,7 +546,7 @@ TEST(OpenALSpectrum, TheMixAddsEveryAudiblePlayerAndForgetsDestroyedOnes) {
 
     rig.players.clear();
     EXPECT_TRUE(rig.device->players().empty()) << "destroyed players leave the registry";
-    for (float band : mixedSpectrum(*rig.device, testBands)) EXPECT_EQ(band, 0.0f);
+    for (float band : audio::mixedSpectrum(*rig.device, testBands)) EXPECT_EQ(band, 0.0f);
     rig.finish();
 }
 
@@ -574,11 +574,11 @@ TEST(OpenALSpectrum, AStreamShowsTheChunkItIsPlayingNotTheOneDecodedLast) {
 TEST(OpenALSpectrum, FewBandsAndNothingPlayingGiveWhatTheSizeAllowsWithoutDividingByZero) {
     MixRig rig;
     EXPECT_TRUE(rig.device->players().empty());
-    EXPECT_EQ(mixedSpectrum(*rig.device, 2), (std::vector<float>{0.0f, 0.0f}));
-    EXPECT_EQ(mixedSpectrum(*rig.device, 1), (std::vector<float>{0.0f}));
-    EXPECT_TRUE(mixedSpectrum(*rig.device, 0).empty());
-    EXPECT_TRUE(mixedSpectrum(*rig.device, -4).empty());
-    EXPECT_TRUE(mixedSpectrum(*rig.device, maxSpectrumBands + 1).empty());
+    EXPECT_EQ(audio::mixedSpectrum(*rig.device, 2), (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_EQ(audio::mixedSpectrum(*rig.device, 1), (std::vector<float>{0.0f}));
+    EXPECT_TRUE(audio::mixedSpectrum(*rig.device, 0).empty());
+    EXPECT_TRUE(audio::mixedSpectrum(*rig.device, -4).empty());
+    EXPECT_TRUE(audio::mixedSpectrum(*rig.device, audio::maxSpectrumBands + 1).empty());
 
     // Two bands take two samples s0, s1 under the window {0.08, 0.08}: band 0
     // is |s0 + s1| and band 1 is |s0 - s1|, both within twice the amplitude.
@@ -588,7 +588,7 @@ TEST(OpenALSpectrum, FewBandsAndNothingPlayingGiveWhatTheSizeAllowsWithoutDividi
     player.applyLooping(true);
     player.startPlayback();
     sleepMs(30);
-    const std::vector<float> two = mixedSpectrum(*rig.device, 2);
+    const std::vector<float> two = audio::mixedSpectrum(*rig.device, 2);
     ASSERT_EQ(two.size(), 2u);
     for (float band : two) {
         EXPECT_TRUE(std::isfinite(band));
@@ -600,26 +600,26 @@ TEST(OpenALSpectrum, FewBandsAndNothingPlayingGiveWhatTheSizeAllowsWithoutDividi
 }
 
 TEST(OpenALSpectrumHelpers, HammingWindowAndBandsOfKnownSignals) {
-    EXPECT_TRUE(hammingWindow(0).empty());
-    EXPECT_EQ(hammingWindow(1), (std::vector<float>{1.0f}));
-    const std::vector<float> two = hammingWindow(2);
+    EXPECT_TRUE(audio::hammingWindow(0).empty());
+    EXPECT_EQ(audio::hammingWindow(1), (std::vector<float>{1.0f}));
+    const std::vector<float> two = audio::hammingWindow(2);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_NEAR(two[0], 0.08f, 1e-6);
     EXPECT_NEAR(two[1], 0.08f, 1e-6);
-    const std::vector<float> five = hammingWindow(5);
+    const std::vector<float> five = audio::hammingWindow(5);
     const float expected[] = {0.08f, 0.54f, 1.0f, 0.54f, 0.08f};
     for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(five[i], expected[i], 1e-6) << i;
 
     std::vector<float> values = {2.0f, 2.0f, 2.0f, 2.0f, 2.0f};
-    applyHammingWindow(values);
+    audio::applyHammingWindow(values);
     for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(values[i], 2.0f * expected[i], 1e-6) << i;
 
     // A constant c over two bands: band 0 is (c + c) x 0.08 x 2 / 0.16 = 2c.
-    EXPECT_NEAR(spectrumOfSamples({0.25f, 0.25f}, 2)[0], 0.5f, 1e-6);
+    EXPECT_NEAR(audio::spectrumOfSamples({0.25f, 0.25f}, 2)[0], 0.5f, 1e-6);
     // A cosine on the centre of band 12 of 65 (128 samples): its amplitude.
     std::vector<float> cosine(128);
     for (size_t i = 0; i < cosine.size(); ++i) cosine[i] = 0.7f * static_cast<float>(std::cos(2.0 * M_PI * 12 * i / 128.0));
-    const std::vector<float> bands = spectrumOfSamples(cosine, 65);
+    const std::vector<float> bands = audio::spectrumOfSamples(cosine, 65);
     ASSERT_EQ(bands.size(), 65u);
     EXPECT_EQ(loudestBand(bands), 12u);
     EXPECT_NEAR(bands[12], 0.7f, 0.01f);
@@ -632,18 +632,18 @@ TEST(OpenALDevice, ClosingReleasesEveryPlayersSoundAndAnOpenBringsTheDeviceBack)
     const std::string path = fixture("beep.ogg", {tone(0.1, 440, 0.3f, mixRate)}, mixRate);
     MixRig rig;
     ofOpenALSoundPlayer& empty = rig.newPlayer();
-    EXPECT_TRUE(allSourcesStopped(empty)) << "no sources: none is playing";
+    EXPECT_TRUE(audio::allSourcesStopped(empty)) << "no sources: none is playing";
 
     ofOpenALSoundPlayer& player = rig.newPlayer();
     ASSERT_TRUE(player.openSound(path, false));
-    EXPECT_FALSE(allSourcesStopped(player)) << "a source never played is not stopped";
+    EXPECT_FALSE(audio::allSourcesStopped(player)) << "a source never played is not stopped";
     player.startPlayback();
-    EXPECT_FALSE(allSourcesStopped(player));
+    EXPECT_FALSE(audio::allSourcesStopped(player));
     sleepMs(300);
-    EXPECT_TRUE(allSourcesStopped(player)) << "the sound has played out";
+    EXPECT_TRUE(audio::allSourcesStopped(player)) << "the sound has played out";
     player.startPlayback();
     player.haltPlayback();
-    EXPECT_TRUE(allSourcesStopped(player));
+    EXPECT_TRUE(audio::allSourcesStopped(player));
 
     rig.device->processContext();
     rig.device->close();

@@ -45,7 +45,7 @@ bool readStrict(const char* text, std::vector<int>& values, std::string& why) {
 std::vector<int> table(int track) {
     std::vector<int> values;
     std::string why;
-    const char* text = pulseTableText(track);
+    const char* text = audio::pulseTableText(track);
     if (text == nullptr || !readStrict(text, values, why)) ADD_FAILURE() << "table " << track << ": " << why;
     return values;
 }
@@ -85,7 +85,7 @@ const tablefigures kFigures[] = {
 TEST(PulseTables, EveryTableHasItsCountsCharactersAndRange) {
     for (const tablefigures& f : kFigures) {
         SCOPED_TRACE("table " + std::to_string(f.track));
-        const char* text = pulseTableText(f.track);
+        const char* text = audio::pulseTableText(f.track);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::strlen(text), f.characters);
         std::vector<int> values = table(f.track);
@@ -93,7 +93,7 @@ TEST(PulseTables, EveryTableHasItsCountsCharactersAndRange) {
         ASSERT_FALSE(values.empty());
         EXPECT_EQ(*std::min_element(values.begin(), values.end()), f.lowest);
         EXPECT_EQ(*std::max_element(values.begin(), values.end()), f.highest);
-        EXPECT_EQ(pulseTableValuesUsed(f.track), f.valuesUsed);
+        EXPECT_EQ(audio::pulseTableValuesUsed(f.track), f.valuesUsed);
         // The reader never needs more pieces than the text holds (track 5
         // reads pieces 1 .. valuesUsed - 2 backwards).
         int highestPieceRead = f.track == 5 ? f.valuesUsed - 2 : f.valuesUsed - 1;
@@ -102,16 +102,16 @@ TEST(PulseTables, EveryTableHasItsCountsCharactersAndRange) {
 }
 
 TEST(PulseTables, TitleTrackHasNoneAndHigherTracksShareTheSpare) {
-    EXPECT_EQ(pulseTableText(0), nullptr);
-    EXPECT_EQ(pulseTableText(-1), nullptr);
-    EXPECT_EQ(pulseTableValuesUsed(0), 0);
-    EXPECT_EQ(pulseTableValuesUsed(-1), 0);
+    EXPECT_EQ(audio::pulseTableText(0), nullptr);
+    EXPECT_EQ(audio::pulseTableText(-1), nullptr);
+    EXPECT_EQ(audio::pulseTableValuesUsed(0), 0);
+    EXPECT_EQ(audio::pulseTableValuesUsed(-1), 0);
 
-    ASSERT_NE(pulseTableText(spareTableTrack), nullptr);
-    EXPECT_EQ(pulseTableText(spareTableTrack + 5), pulseTableText(spareTableTrack));
-    std::vector<int> spare = table(spareTableTrack);
+    ASSERT_NE(audio::pulseTableText(audio::spareTableTrack), nullptr);
+    EXPECT_EQ(audio::pulseTableText(audio::spareTableTrack + 5), audio::pulseTableText(audio::spareTableTrack));
+    std::vector<int> spare = table(audio::spareTableTrack);
     EXPECT_EQ(spare.size(), 11212u);
-    EXPECT_EQ(pulseTableValuesUsed(spareTableTrack), 11212);
+    EXPECT_EQ(audio::pulseTableValuesUsed(audio::spareTableTrack), 11212);
     EXPECT_EQ(*std::min_element(spare.begin(), spare.end()), 0);
     EXPECT_EQ(*std::max_element(spare.begin(), spare.end()), 99);
 }

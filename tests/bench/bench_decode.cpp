@@ -22,11 +22,11 @@ void decodeWhole(benchmark::State& state, bool floatCopy) {
     std::vector<int16_t> samples;
     std::vector<std::vector<float>> floats;
     for (auto _ : state) {
-        if (!decodeVorbisWhole(trackPath, format, samples)) {
+        if (!audio::decodeVorbisWhole(trackPath, format, samples)) {
             state.SkipWithError("the track does not decode");
             return;
         }
-        if (floatCopy) splitFloatChannels(samples, format.channels, floats);
+        if (floatCopy) audio::splitFloatChannels(samples, format.channels, floats);
         benchmark::DoNotOptimize(samples.data());
         benchmark::DoNotOptimize(floats.data());
     }
@@ -40,18 +40,18 @@ void BM_DecodeTrackWholeWithFloatCopy(benchmark::State& state) { decodeWhole(sta
 
 void decodeChunks(benchmark::State& state, bool floatCopy) {
     ofVorbisFormat format;
-    ofVorbisFilePtr decoder = openVorbisFile(trackPath, format);
+    ofVorbisFilePtr decoder = audio::openVorbisFile(trackPath, format);
     if (!decoder) {
         state.SkipWithError("the track does not open");
         return;
     }
     std::vector<int16_t> chunk;
     std::vector<std::vector<float>> floats;
-    const int frames = chunkFramesForPitch(1.0f);
+    const int frames = audio::chunkFramesForPitch(1.0f);
     for (auto _ : state) {
         // The end rewinds the decoder, as a looping track does.
-        decodeVorbisChunk(decoder.get(), format.channels, frames, chunk, trackPath);
-        if (floatCopy) splitFloatChannels(chunk, format.channels, floats);
+        audio::decodeVorbisChunk(decoder.get(), format.channels, frames, chunk, trackPath);
+        if (floatCopy) audio::splitFloatChannels(chunk, format.channels, floats);
         benchmark::DoNotOptimize(chunk.data());
         benchmark::DoNotOptimize(floats.data());
     }
@@ -68,7 +68,7 @@ void BM_CheckTrackPages(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const ofOggPageCheck check = checkOggPages(file);
+        const ofOggPageCheck check = audio::checkOggPages(file);
         if (!check.passed) state.SkipWithError(check.problem.c_str());
     }
     std::fclose(file);

@@ -28,10 +28,10 @@ struct displaysetup {
         char folder[] = "/tmp/zv-bench-XXXXXX";
         if (::mkdtemp(folder) != nullptr) ::setenv("XDG_DATA_HOME", folder, 1);
         game = std::make_unique<gameclass>();
-        buildTrigTables(trig);
+        render::buildTrigTables(trig);
         graphics->initLayoutMetrics(0);
-        setColourScheme(graphics->colours, 0, true);
-        setCameraConstants(*game);
+        render::setColourScheme(graphics->colours, 0, true);
+        render::setCameraConstants(*game);
         game->levelState = levelState;
         game->zoom = playZoom;
         game->gameOverCounter = 7;  // burst and pulse: the most work per display
@@ -53,7 +53,7 @@ void BM_DisplayFullWallTable(benchmark::State& state) {
     displaysetup setup(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         setup.game->cameraAngle = (setup.game->cameraAngle + 1) % 360;
-        prepareDisplayGeometry(*setup.game, *setup.graphics, setup.trig);
+        render::prepareDisplayGeometry(*setup.game, *setup.graphics, setup.trig);
         benchmark::DoNotOptimize(setup.graphics->batchRenderer.vertexData());
         benchmark::ClobberMemory();
     }

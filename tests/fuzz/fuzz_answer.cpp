@@ -17,7 +17,7 @@ const char* const target = "fuzz_answer";
 bool showable(const std::string& name) {
     std::size_t characters = 0;
     for (std::size_t at = 0; at < name.size(); ++characters) {
-        const std::size_t length = utf8CharacterLength(name, at);
+        const std::size_t length = save::utf8CharacterLength(name, at);
         if (length == 0) return false;
         const unsigned char first = static_cast<unsigned char>(name[at]);
         if (length == 1 && (first < 0x20 || first == 0x7F || (first >= 'a' && first <= 'z') || first == '|' ||

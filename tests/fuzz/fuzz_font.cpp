@@ -46,18 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::unique_ptr<graphicsclass> graphics = [] {
         auto g = std::make_unique<graphicsclass>();
         g->initLayoutMetrics(0);
-        g->fontSizes = windowedFontSizes();
+        g->fontSizes = render::windowedFontSizes();
         return g;
     }();
     const memoryfile file(data, size);
     if (!file.ok()) return 0;
-    loadFontFrom(*graphics, file.path());
+    render::loadFontFrom(*graphics, file.path());
     for (int font = 0; font < graphicsclass::fontCount; ++font) {
         const bool loaded = graphics->fonts[static_cast<std::size_t>(font)].isLoaded();
         for (const char* text : {"DEL  END", "ESC - STAGE SELECT", "12:34", " A\nB ", "~`|}{"}) {
-            const int width = textWidth(*graphics, text, font);
-            const int height = textHeight(*graphics, text, font);
-            placeText(*graphics, 0, 0, text, true, font, font > 0);
+            const int width = render::textWidth(*graphics, text, font);
+            const int height = render::textHeight(*graphics, text, font);
+            render::placeText(*graphics, 0, 0, text, true, font, font > 0);
             // A font that did not load measures every text as empty.
             if (width < 0 || height < 0 || (!loaded && (width != 0 || height != 0))) __builtin_trap();
         }

@@ -68,19 +68,19 @@ void playAsEffect(const std::string& path) {
     ofVorbisFormat format;
     std::vector<int16_t> samples;
     std::vector<std::vector<float>> floats;
-    if (decodeVorbisWhole(path, format, samples)) splitFloatChannels(samples, format.channels, floats);
+    if (audio::decodeVorbisWhole(path, format, samples)) audio::splitFloatChannels(samples, format.channels, floats);
 }
 
 void playAsTrack(const std::string& path) {
     ofVorbisFormat format;
-    ofVorbisFilePtr decoder = openVorbisFile(path, format);
+    ofVorbisFilePtr decoder = audio::openVorbisFile(path, format);
     if (!decoder) return;
-    const int frames = chunkFramesForPitch(1.0f);
+    const int frames = audio::chunkFramesForPitch(1.0f);
     std::vector<int16_t> chunk;
     std::vector<std::vector<float>> floats;
     auto nextChunk = [&] {
-        const ofChunkResult result = decodeVorbisChunk(decoder.get(), format.channels, frames, chunk, path);
-        splitFloatChannels(chunk, format.channels, floats);
+        const ofChunkResult result = audio::decodeVorbisChunk(decoder.get(), format.channels, frames, chunk, path);
+        audio::splitFloatChannels(chunk, format.channels, floats);
         return result;
     };
     // Opening queues two chunks and decodes a third; playing rewinds. A decoder
@@ -90,8 +90,8 @@ void playAsTrack(const std::string& path) {
     const double length = format.seconds();
     const double targets[] = {0.0, 0.9 * length, 27.477, 0.5 * length, length, -1.0, 0.999 * length, 0.0};
     for (double seconds : targets) {
-        if (seekVorbisSeconds(decoder.get(), seconds, path).lost) return;
-        tellVorbisFrames(decoder.get());
+        if (audio::seekVorbisSeconds(decoder.get(), seconds, path).lost) return;
+        audio::tellVorbisFrames(decoder.get());
         if (nextChunk().failed) return;
     }
     // Through the end and round the loop once, within a bound.

@@ -62,21 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : {"settings.dat", "zarvort.dat", "scores.dat"}) {
         std::ofstream(home.file(name), std::ios::binary | std::ios::trunc) << text;
     }
-    loadSaveFilesAtStartup(game);
-    if (game.arcadeMode) enterArcadeMode(game);
+    save::loadSaveFilesAtStartup(game);
+    if (game.arcadeMode) save::enterArcadeMode(game);
 
     const std::string& userName = game.scoreClient.userName;
-    requireThat(userName.size() <= static_cast<std::size_t>(maxUserNameLength) && wholeCharacters(userName), target,
-                "user name longer than the name entry writes, or cut inside a character");
+    requireThat(userName.size() <= static_cast<std::size_t>(screens::maxUserNameLength) && wholeCharacters(userName),
+                target, "user name longer than the name entry writes, or cut inside a character");
     for (const std::string& name : game.arcadeNames) {
-        requireThat(name.size() <= static_cast<std::size_t>(maxArcadeNameLength) && wholeCharacters(name), target,
-                    "arcade name longer than the name entry writes, or cut inside a character");
+        requireThat(name.size() <= static_cast<std::size_t>(screens::maxArcadeNameLength) && wholeCharacters(name),
+                    target, "arcade name longer than the name entry writes, or cut inside a character");
     }
 
-    saveSettings(game);
-    saveRecords(game);
-    saveScores(game);
-    requireThat(loadSettingsFile(game) && loadRecordsFile(game) && loadScoresFile(game), target,
+    save::saveSettings(game);
+    save::saveRecords(game);
+    save::saveScores(game);
+    requireThat(save::loadSettingsFile(game) && save::loadRecordsFile(game) && save::loadScoresFile(game), target,
                 "a file the game saved does not load again");
     return 0;
 }

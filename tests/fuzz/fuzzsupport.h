@@ -18,7 +18,7 @@ inline void requireThat(bool condition, const char* target, const char* what) {
 // Whether the text is made of whole UTF-8 characters only.
 inline bool wholeCharacters(const std::string& text) {
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8CharacterLength(text, at);
+        const std::size_t length = save::utf8CharacterLength(text, at);
         if (length == 0) return false;
         at += length;
     }

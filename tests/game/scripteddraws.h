@@ -13,7 +13,7 @@ namespace zvtest {
 // of every draw asked for and the value given. Clamped (the default), a value is
 // held inside 0..n - 1 as a real draw is; raw, it is given as scripted, so a
 // test can feed values a broken random source would.
-class scripteddraws : public patterndraws {
+class scripteddraws : public game::patterndraws {
 public:
     enum class range { clamped, raw };
 
@@ -37,7 +37,7 @@ public:
 };
 
 // The same value for ever: a broken random source.
-class stuckdraws : public patterndraws {
+class stuckdraws : public game::patterndraws {
 public:
     explicit stuckdraws(int always) : value(always) {}
     int draw(int) override {

@@ -39,7 +39,7 @@ protected:
         app->sound.musicPlayers[1].setPlayer(std::make_shared<positionplayer>(sounds, position));
     }
 
-    void step() { updateGame(*app, draws); }
+    void step() { game::updateGame(*app, draws); }
     colourschemestate& colours() { return app->graphics.colours; }
 
     std::shared_ptr<int32_t> position = std::make_shared<int32_t>(0);
@@ -88,12 +88,12 @@ TEST_F(AtmosphereTest, PulseFollowsTheTableAtThePlayPosition) {
         for (int k = 0; k < 4; ++k) {
             g.wallFreeze = r.wallFreeze;
             g.beatPulse = 0;
-            musicPulse(g, app->sound);
+            game::musicPulse(g, app->sound);
             EXPECT_EQ(g.beatValue, r.expectedBeat);
             EXPECT_EQ(g.beatPulse, r.expectedPulse);
         }
         // A steady value holds the pulse one below the target.
-        musicPulse(g, app->sound);
+        game::musicPulse(g, app->sound);
         EXPECT_EQ(g.beatPulse, r.expectedPulse);
     }
 }
@@ -107,18 +107,18 @@ TEST_F(AtmosphereTest, PulseSinksBackByTwo) {
     g.beatPulse = 12;
     std::vector<int> seen;
     for (int k = 0; k < 8; ++k) {
-        musicPulse(g, app->sound);
+        game::musicPulse(g, app->sound);
         seen.push_back(g.beatPulse);
     }
     EXPECT_EQ(seen, (std::vector<int>{10, 8, 6, 4, 2, 0, 0, 0}));
     g.beatPulse = 3;
-    musicPulse(g, app->sound);
+    game::musicPulse(g, app->sound);
     EXPECT_EQ(g.beatPulse, 1);
-    musicPulse(g, app->sound);
+    game::musicPulse(g, app->sound);
     EXPECT_EQ(g.beatPulse, 0);
     g.beatValue = 50;  // a beat: out to 24 at once
     g.beatPulse = 5;
-    musicPulse(g, app->sound);
+    game::musicPulse(g, app->sound);
     EXPECT_EQ(g.beatPulse, 24);
 }
 
@@ -209,11 +209,11 @@ TEST_F(AtmosphereTest, ColourStagesOfALongRun) {
         playing(r.level, r.hyper);
         gameclass& g = game();
         g.runTime = r.before;
-        g.bestTimes[levelSlot(g)] = 100000;
+        g.bestTimes[game::levelSlot(g)] = 100000;
         g.nextRankLabel = 6;
         g.depthPulseState = 0;
         g.depthPulseOffset = 0;
-        setColourScheme(colours(), r.scheme, true);
+        render::setColourScheme(colours(), r.scheme, true);
         colours().queuedScheme = sentinel;
         colours().flashState = r.fadeRunning ? 1 : 0;
         g.blendAmount = 255;  // a running fade stays in its holding state this step
@@ -234,7 +234,7 @@ TEST_F(AtmosphereTest, LevelTwoColoursTurnEvery120Steps) {
     g.runTime = 0;
     g.bestTimes[2] = 100000;
     g.nextRankLabel = 6;
-    setColourScheme(colours(), 10, true);
+    render::setColourScheme(colours(), 10, true);
     std::vector<int> fades;
     std::vector<int> at;
     int lastQueued = colours().queuedScheme;
@@ -263,16 +263,16 @@ TEST_F(AtmosphereTest, LevelTwoLaterPhaseComesOnce) {
         SCOPED_TRACE(std::string(r.hyper ? "hyper" : "normal") + " at " + std::to_string(r.before + 1));
         playing(2, r.hyper);
         gameclass& g = game();
-        clearWalls(g);
+        game::clearWalls(g);
         g.runTime = r.before;
-        g.bestTimes[levelSlot(g)] = 100000;
+        g.bestTimes[game::levelSlot(g)] = 100000;
         g.nextRankLabel = 6;
         g.wallFreeze = 0;
         g.flashTimer = 0;
         g.spinClass = 4;
-        setColourScheme(colours(), 9, true);
+        render::setColourScheme(colours(), 9, true);
         app->sound.playMusic(3);
-        spawnWall(g, 3, 2000, 200, 0);
+        game::spawnWall(g, 3, 2000, 200, 0);
         draws.values = {1};
         step();
         if (!r.comes) {
@@ -290,7 +290,7 @@ TEST_F(AtmosphereTest, LevelTwoLaterPhaseComesOnce) {
         EXPECT_EQ(g.flashTimer, 10);
 
         // Never again in this run: a wall placed now is left alone.
-        spawnWall(g, 3, 3000, 200, 0);
+        game::spawnWall(g, 3, 3000, 200, 0);
         app->sound.playMusic(3);
         for (int k = 0; k < 150; ++k) step();
         EXPECT_EQ(colours().currentScheme, 30);

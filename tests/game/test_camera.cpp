@@ -11,8 +11,8 @@ class CameraTest : public gamefixture {
 protected:
     void steps(int count) {
         for (int k = 0; k < count; ++k) {
-            updateEffects(game(), app->trigtables);
-            tickPulse(app->trigtables);
+            game::updateEffects(game(), app->trigtables);
+            render::tickPulse(app->trigtables);
         }
     }
 };
@@ -170,23 +170,23 @@ TEST_F(CameraTest, CountdownsSteppersAndMenuView) {
     EXPECT_EQ(g.newBestFlash, 2);
 
     g.tilt = 28;
-    stepTilt(g, 30);
-    stepTilt(g, 30);
-    stepTilt(g, 30);
+    game::stepTilt(g, 30);
+    game::stepTilt(g, 30);
+    game::stepTilt(g, 30);
     EXPECT_EQ(g.tilt, 30);
     g.spinClass = 1;
     g.spinSpeed = 9;
-    stepSpinSpeed(g);
-    stepSpinSpeed(g);
+    game::stepSpinSpeed(g);
+    game::stepSpinSpeed(g);
     EXPECT_EQ(g.spinSpeed, 10);
     g.spinClass = 6;
-    for (int k = 0; k < 40; ++k) stepSpinSpeed(g);
+    for (int k = 0; k < 40; ++k) game::stepSpinSpeed(g);
     EXPECT_EQ(g.spinSpeed, -20);
-    decaySpinSpeed(g);
+    game::decaySpinSpeed(g);
     EXPECT_EQ(g.spinSpeed, -19);
 
     g.sides = 6;
-    resetMenuView(g);
+    game::resetMenuView(g);
     EXPECT_EQ(g.gameOverCounter, 50);
     EXPECT_EQ(g.zoom, 320);
     EXPECT_EQ(g.spinClass, 1);
@@ -196,9 +196,9 @@ TEST_F(CameraTest, CountdownsSteppersAndMenuView) {
 
 TEST_F(CameraTest, SpinClassDrawsAreBounded) {
     zvtest::stuckdraws stuck(1);
-    EXPECT_EQ(drawSpinClass(4, 5, stuck), 4);
+    EXPECT_EQ(game::drawSpinClass(4, 5, stuck), 4);
     EXPECT_LE(stuck.count, 64);
     zvtest::scripteddraws draws({1, 1, 0});
-    EXPECT_EQ(drawSpinClass(0, 1, draws), 0);
+    EXPECT_EQ(game::drawSpinClass(0, 1, draws), 0);
     EXPECT_EQ(draws.asked.size(), 3u);
 }

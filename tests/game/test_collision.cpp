@@ -31,12 +31,12 @@ TEST_F(CollisionTest, WindowAndBlocking) {
         playing(0);
         gameclass& g = game();
         g.wallSpeed = r.speed;
-        clearWalls(g);
+        game::clearWalls(g);
         g.previousPlayerAngle = 50;  // side 0
         g.playerAngle = 65;          // turned into side 1
         g.turnDirection = 1;
         placeWall(g, 0, 1, r.distance, r.thickness);
-        collisionStep(g);
+        game::collisionStep(g);
         const std::string what = "speed " + std::to_string(r.speed) + " distance " + std::to_string(r.distance) +
                                  " thickness " + std::to_string(r.thickness);
         EXPECT_EQ(g.hitCounter > 0, r.hit) << what;
@@ -54,12 +54,12 @@ TEST_F(CollisionTest, OnlyLiveWallsOnThePlayersSideCount) {
     g.walls[1].active = false;     // a hole
     placeWall(g, 3, 0, 140, 200);  // beyond the live range
     g.wallCount = 3;
-    collisionStep(g);
+    game::collisionStep(g);
     EXPECT_EQ(g.hitCounter, 0);
     // Five sides: 72 degrees each, so angle 70 is side 0 and 75 side 1.
     g.sides = 5;
     g.playerAngle = g.previousPlayerAngle = 75;
-    collisionStep(g);
+    game::collisionStep(g);
     EXPECT_EQ(g.hitCounter, 1);
 }
 
@@ -71,15 +71,15 @@ TEST_F(CollisionTest, TwoWallsGiveOneDeath) {
     placeWall(g, 1, 0, 170, 200);
     g.nextPatternDelay = 1000;
     scripteddraws draws;
-    updateGame(*app, draws);  // walls move to 150 and 145
+    game::updateGame(*app, draws);  // walls move to 150 and 145
     EXPECT_EQ(g.gameOverCounter, 0);
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 1);
     EXPECT_EQ(countSound("die"), 1);
     EXPECT_EQ(g.flashTimer, 5);
     EXPECT_EQ(g.wallDrift, 0);
     EXPECT_EQ(app->sound.fadeOutSteps, 46);
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 2);
     EXPECT_EQ(countSound("die"), 1);
 }
@@ -92,9 +92,9 @@ TEST_F(CollisionTest, EscapeEndsTheRunWithoutTheVoice) {
     g.hitCounter = 2;  // as Escape leaves it
     g.quitRequest = 1;
     scripteddraws draws;
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 1);
-    for (int k = 0; k < 9; ++k) updateGame(*app, draws);
+    for (int k = 0; k < 9; ++k) game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 10);
     EXPECT_EQ(countSound("gameover"), 0);
     EXPECT_EQ(g.quitRequest, 0);
@@ -109,7 +109,7 @@ TEST_F(CollisionTest, DeathTimeline) {
     g.endResult = 1;
     app->graphics.resultVoiceDone = 0;
     placeWall(g, 0, 0, 150, 200);
-    const std::string records = saveFilePath("/zarvort.dat");
+    const std::string records = save::saveFilePath("/zarvort.dat");
     std::filesystem::remove(records);
     const std::size_t requestsBefore = queuedRequests();
     scripteddraws draws;
@@ -124,7 +124,7 @@ TEST_F(CollisionTest, DeathTimeline) {
     int steps = 0;
     for (const expectation& e : timeline) {
         while (g.gameOverCounter < e.counter) {
-            updateGame(*app, draws);
+            game::updateGame(*app, draws);
             ASSERT_LT(++steps, 200);
         }
         EXPECT_EQ(g.zoom, e.zoom) << "counter " << e.counter;
@@ -162,7 +162,7 @@ TEST_F(CollisionTest, DeathTimeline) {
             EXPECT_EQ(app->sound.currentMusic, 0);
         }
     }
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 100);
     EXPECT_EQ(countSound("wonderful"), 1);
 }
@@ -173,10 +173,10 @@ TEST_F(CollisionTest, GameOverVoiceAndSaveOnlyWhenDue) {
     g.runTime = 300;
     g.bestTimes[2] = 900;  // no record this run
     g.hitCounter = 2;
-    const std::string records = saveFilePath("/zarvort.dat");
+    const std::string records = save::saveFilePath("/zarvort.dat");
     std::filesystem::remove(records);
     scripteddraws draws;
-    for (int k = 0; k < 10; ++k) updateGame(*app, draws);
+    for (int k = 0; k < 10; ++k) game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 10);
     EXPECT_EQ(countSound("gameover"), 1);
     EXPECT_FALSE(std::filesystem::exists(records));
@@ -190,10 +190,10 @@ TEST_F(CollisionTest, ArcadeEntryPlaysWonderfulInsteadOfGameOver) {
     g.bestTimes[0] = 2000;
     g.hitCounter = 2;
     scripteddraws draws;
-    for (int k = 0; k < 10; ++k) updateGame(*app, draws);
+    for (int k = 0; k < 10; ++k) game::updateGame(*app, draws);
     EXPECT_GE(g.arcadeEntryRow, 0);
     EXPECT_EQ(countSound("gameover"), 0);
-    while (g.zoom < 200) updateGame(*app, draws);
+    while (g.zoom < 200) game::updateGame(*app, draws);
     EXPECT_EQ(countSound("wonderful"), 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(CollisionTest, TutorialDeathReturnsToTheWallLesson) {
     scripteddraws draws;
     int highestZoom = 0;
     for (int k = 0; k < 80 && (g.gameOverCounter > 0 || k == 0); ++k) {
-        updateGame(*app, draws);
+        game::updateGame(*app, draws);
         highestZoom = std::max(highestZoom, g.zoom);
     }
     EXPECT_EQ(highestZoom, 180);
@@ -223,7 +223,7 @@ TEST_F(CollisionTest, NormalMotionDrainsAndFiresEventWalls) {
     placeWall(g, 1, 20, 25, 1);  // shrink event
     placeWall(g, 2, 22, 10, 1);  // depth pulse event
     g.shapeChangeQueued = 1;
-    normalWallMotion(g);
+    game::normalWallMotion(g);
     EXPECT_EQ(g.walls[0].distance, 0);
     EXPECT_EQ(g.walls[0].thickness, 20);
     EXPECT_TRUE(g.walls[0].active);
@@ -231,13 +231,13 @@ TEST_F(CollisionTest, NormalMotionDrainsAndFiresEventWalls) {
     EXPECT_EQ(g.morphState, 1);
     EXPECT_EQ(g.shapeChangeQueued, 0);
     EXPECT_EQ(g.depthPulseState, 1);
-    normalWallMotion(g);
+    game::normalWallMotion(g);
     EXPECT_FALSE(g.walls[0].active);
 
     g.wallFreeze = 3;
     g.nextPatternDelay = 7;
     placeWall(g, 3, 1, 500, 200);
-    normalWallMotion(g);
+    game::normalWallMotion(g);
     EXPECT_EQ(g.walls[3].distance, 500);
     EXPECT_EQ(g.nextPatternDelay, 8);
 }
@@ -248,12 +248,12 @@ TEST_F(CollisionTest, DriftingWallsSaturateAndFireNothing) {
     placeWall(g, 0, 1, INT_MAX - 100, 200);
     placeWall(g, 1, 21, 100, 1);
     g.wallDrift = -40;
-    for (int k = 0; k < 5; ++k) driftWallMotion(g);
+    for (int k = 0; k < 5; ++k) game::driftWallMotion(g);
     EXPECT_EQ(g.walls[0].distance, INT_MAX);
     EXPECT_EQ(g.walls[1].distance, 1100);
     g.wallDrift = 1;
     placeWall(g, 2, 3, 3, 4);
-    driftWallMotion(g);
+    game::driftWallMotion(g);
     EXPECT_EQ(g.walls[2].distance, 0);
     EXPECT_FALSE(g.walls[2].active);
     EXPECT_EQ(g.morphState, 0);

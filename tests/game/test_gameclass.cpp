@@ -79,10 +79,10 @@ TEST(GameClass, LevelSlotStaysInsideTheTables) {
     for (const Case& c : cases) {
         game.levelState = c.levelState;
         game.hyperMode = static_cast<uint8_t>(c.hyper);
-        EXPECT_EQ(levelSlot(game), c.slot) << c.levelState << " " << c.hyper;
+        EXPECT_EQ(game::levelSlot(game), c.slot) << c.levelState << " " << c.hyper;
     }
-    EXPECT_EQ(checkedSlot(-3), 0);
-    EXPECT_EQ(checkedSlot(9), 5);
+    EXPECT_EQ(game::checkedSlot(-3), 0);
+    EXPECT_EQ(game::checkedSlot(9), 5);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class PatternTest : public zvtest::gameobjecttest {
 protected:
     // A clean table and known values, so each request is seen on its own.
     void prepare(int wallSpeed, int patternBase = -7) {
-        clearWalls(*game);
+        game::clearWalls(*game);
         game->wallSpeed = wallSpeed;
         game->nextPatternDelay = 0;
         game->patternBase = patternBase;
@@ -266,7 +266,7 @@ TEST_F(PatternTest, EveryPatternPlacesExactlyItsWalls) {
         SCOPED_TRACE(c.name);
         prepare(c.wallSpeed);
         scripteddraws draws = rawDraws(c.draws);
-        spawnPattern(*game, c.id, draws);
+        game::spawnPattern(*game, c.id, draws);
         EXPECT_EQ(draws.asked, c.drawsAsked);
         EXPECT_EQ(game->patternBase, c.patternBase);
         EXPECT_EQ(game->nextPatternDelay, c.nextPatternDelay);
@@ -276,7 +276,7 @@ TEST_F(PatternTest, EveryPatternPlacesExactlyItsWalls) {
         covered.insert(c.id);
     }
     // The table above covers the whole catalogue.
-    for (const patterndef& def : patternCatalogue()) EXPECT_TRUE(covered.count(def.id)) << def.id;
+    for (const game::patterndef& def : game::patternCatalogue()) EXPECT_TRUE(covered.count(def.id)) << def.id;
 }
 
 TEST_F(PatternTest, CatalogueHoldsTheThirtyNineIds) {
@@ -284,9 +284,9 @@ TEST_F(PatternTest, CatalogueHoldsTheThirtyNineIds) {
                                   112, 113, 120, 121, 123, 125, 200, 201, 202, 205, 300, 301, 302,
                                   500, 501, 502, 400, 401, 402, 403, 406, 407, 600, 601, 1000, 1001};
     std::vector<int> listed;
-    for (const patterndef& def : patternCatalogue()) listed.push_back(def.id);
+    for (const game::patterndef& def : game::patternCatalogue()) listed.push_back(def.id);
     EXPECT_EQ(listed, ids);
-    for (int id : ids) EXPECT_NE(findPattern(id), nullptr) << id;
+    for (int id : ids) EXPECT_NE(game::findPattern(id), nullptr) << id;
 }
 
 TEST_F(PatternTest, IdWithoutPatternOnlyRescalesTheDelay) {
@@ -305,7 +305,7 @@ TEST_F(PatternTest, IdWithoutPatternOnlyRescalesTheDelay) {
         prepare(c.wallSpeed);
         game->nextPatternDelay = c.oldDelay;
         scripteddraws draws = rawDraws({});
-        spawnPattern(*game, c.id, draws);
+        game::spawnPattern(*game, c.id, draws);
         EXPECT_TRUE(draws.asked.empty());
         EXPECT_EQ(game->wallCount, 0);
         EXPECT_EQ(game->patternBase, -7);
@@ -329,18 +329,18 @@ TEST_F(PatternTest, DelayRule) {
         {INT32_MAX, 1, INT32_MAX}, {INT32_MIN, 1, INT32_MIN}, {INT32_MAX, 20, INT32_MAX},
     };
     for (const delaycase& c : cases) {
-        EXPECT_EQ(patternDelay(c.nominal, c.wallSpeed), c.expected) << c.nominal << " at speed " << c.wallSpeed;
+        EXPECT_EQ(game::patternDelay(c.nominal, c.wallSpeed), c.expected) << c.nominal << " at speed " << c.wallSpeed;
     }
 }
 
 TEST_F(PatternTest, ModuloIsNeverNegative) {
-    EXPECT_EQ(positiveModulo(-1, 6), 5);
-    EXPECT_EQ(positiveModulo(-6, 6), 0);
-    EXPECT_EQ(positiveModulo(-7, 6), 5);
-    EXPECT_EQ(positiveModulo(13, 6), 1);
-    EXPECT_EQ(positiveModulo(-2, 3), 1);
-    EXPECT_EQ(positiveModulo(INT_MIN, 5), 2);  // -2147483648 = -429496730 x 5 + 2
-    EXPECT_EQ(positiveModulo(7, 0), 0);
+    EXPECT_EQ(game::positiveModulo(-1, 6), 5);
+    EXPECT_EQ(game::positiveModulo(-6, 6), 0);
+    EXPECT_EQ(game::positiveModulo(-7, 6), 5);
+    EXPECT_EQ(game::positiveModulo(13, 6), 1);
+    EXPECT_EQ(game::positiveModulo(-2, 3), 1);
+    EXPECT_EQ(game::positiveModulo(INT_MIN, 5), 2);  // -2147483648 = -429496730 x 5 + 2
+    EXPECT_EQ(game::positiveModulo(7, 0), 0);
 }
 
 // Runs a request with every possible sequence of draws. The sequence may
@@ -350,13 +350,13 @@ template <class Check>
 void forEveryDrawSequence(gameclass& game, int id, int wallSpeed, Check check) {
     std::vector<int> script;
     for (;;) {
-        clearWalls(game);
+        game::clearWalls(game);
         game.wallSpeed = wallSpeed;
         game.nextPatternDelay = 0;
         game.patternBase = -7;
         game.shapeChangeQueued = 0;
         scripteddraws draws = rawDraws(script);
-        spawnPattern(game, id, draws);
+        game::spawnPattern(game, id, draws);
         check(draws);
         int last = static_cast<int>(draws.given.size()) - 1;
         while (last >= 0 && draws.given[last] >= draws.asked[last] - 1) --last;
@@ -397,7 +397,7 @@ int expectedEventSide(int id) {
 
 // Sides the polygon has once the pattern's walls arrive: a shape change's
 // rings meet the polygon after it has lost or gained its side.
-int sidesWhenWallsArrive(const patterndef& def) {
+int sidesWhenWallsArrive(const game::patterndef& def) {
     switch (def.id) {
         case 400: case 401: case 402: case 403: return def.sideCount - 1;
         case 406: case 407: return def.sideCount + 1;
@@ -407,7 +407,7 @@ int sidesWhenWallsArrive(const patterndef& def) {
 
 TEST_F(PatternTest, EveryIdAndEveryDrawKeepsTheCatalogueRules) {
     int runs = 0;
-    for (const patterndef& def : patternCatalogue()) {
+    for (const game::patterndef& def : game::patternCatalogue()) {
         SCOPED_TRACE(def.id);
         const std::vector<int>& counts = expectedWallCounts(def.id);
         ASSERT_FALSE(counts.empty());
@@ -497,7 +497,7 @@ TEST_F(PatternTest, OnlyTheShapeChangesQueueOne) {
     for (int id : {0, 100, 200, 300, 301, 302, 399, 400, 401, 402, 403, 404, 405, 406, 407, 408, 500, 1001}) {
         prepare(25);
         scripteddraws draws = rawDraws({});
-        spawnPattern(*game, id, draws);
+        game::spawnPattern(*game, id, draws);
         EXPECT_EQ(game->shapeChangeQueued, queueing.count(id) ? 1 : 0) << id;
     }
 }
@@ -505,13 +505,13 @@ TEST_F(PatternTest, OnlyTheShapeChangesQueueOne) {
 TEST_F(PatternTest, DrawsOutOfRangeAreFoldedIntoRange) {
     prepare(20);
     scripteddraws draws = rawDraws({-1});
-    spawnPattern(*game, 101, draws);
+    game::spawnPattern(*game, 101, draws);
     EXPECT_EQ(game->patternBase, 5);
     EXPECT_EQ(game->walls[0].side, 5);
 
     prepare(20);
     scripteddraws large = rawDraws({11, 8});
-    spawnPattern(*game, 202, large);
+    game::spawnPattern(*game, 202, large);
     EXPECT_EQ(game->nextPatternDelay, 60);  // c = 11 mod 4 = 3
     EXPECT_EQ(liveWalls(*game), (std::vector<placedwall>{{2, 4000, 200}, {3, 4000, 200}, {4, 4000, 200},
                                                           {0, 4000, 200}}));
@@ -519,13 +519,13 @@ TEST_F(PatternTest, DrawsOutOfRangeAreFoldedIntoRange) {
 
 TEST_F(PatternTest, RequestFillsHolesFirstWithTheSameWalls) {
     prepare(20);
-    for (int i = 0; i < 6; ++i) spawnWall(*game, i, 0, 200, 0);
+    for (int i = 0; i < 6; ++i) game::spawnWall(*game, i, 0, 200, 0);
     game->walls[1].active = false;
     game->walls[4].active = false;
     scripteddraws draws = rawDraws({0, 0});
-    spawnPattern(*game, 205, draws);  // c = 0, r = 0 -> sides 0 and 3
+    game::spawnPattern(*game, 205, draws);  // c = 0, r = 0 -> sides 0 and 3
     scripteddraws again = rawDraws({0, 0});
-    spawnPattern(*game, 205, again);
+    game::spawnPattern(*game, 205, again);
     EXPECT_EQ(game->wallCount, 8);
     EXPECT_EQ(game->walls[1].side, 0);
     EXPECT_EQ(game->walls[4].side, 3);
@@ -537,7 +537,7 @@ TEST_F(PatternTest, SeededToolkitSourceReplaysTheSameWalls) {
     auto run = [&](unsigned seed) {
         prepare(25);
         ofSeedRandom(seed);
-        for (int id : {0, 100, 200, 201, 202, 300, 501}) spawnPattern(*game, id);
+        for (int id : {0, 100, 200, 201, 202, 300, 501}) game::spawnPattern(*game, id);
         return liveWalls(*game);
     };
     const std::vector<placedwall> first = run(1234);

@@ -31,12 +31,12 @@ bool askedInOrder(const std::vector<int>& asked, int first, int second) {
 
 class PhaseTest : public gamefixture {
 protected:
-    void step(patterndraws& draws) { updateGame(*app, draws); }
+    void step(game::patterndraws& draws) { game::updateGame(*app, draws); }
 
     // One step on a display clock that advances by msPerStep before the step.
-    void clockedStep(patterndraws& draws, int msPerStep) {
+    void clockedStep(game::patterndraws& draws, int msPerStep) {
         app->elapsedMs += msPerStep;
-        updateGame(*app, draws);
+        game::updateGame(*app, draws);
     }
 
     colourschemestate& colours() { return app->graphics.colours; }
@@ -68,7 +68,7 @@ TEST_F(PhaseTest, SwitchesHappenAboveTheSeenRunTime) {
                      (r.alive ? "" : " dead"));
         playing(r.level, r.hyper);
         gameclass& g = game();
-        clearWalls(g);
+        game::clearWalls(g);
         g.phaseSwitchA = -1;
         g.phaseSwitchB = -1;
         if (r.alreadySwitchedA) {
@@ -81,13 +81,13 @@ TEST_F(PhaseTest, SwitchesHappenAboveTheSeenRunTime) {
             g.wallDrift = 0;
         }
         g.runTime = r.before;
-        g.bestTimes[levelSlot(g)] = 0;
+        g.bestTimes[game::levelSlot(g)] = 0;
         g.nextRankLabel = 6;
         g.sides = 5;
         g.spinSpeed = 7;
         g.spinClass = 4;
         app->sound.playMusic(1);
-        setColourScheme(colours(), 1, true);
+        render::setColourScheme(colours(), 1, true);
         placeWall(g, 0, 3, 2000, 200);
         placeWall(g, 1, 4, 900, 200);
         sounds->clear();
@@ -128,15 +128,15 @@ TEST_F(PhaseTest, SwitchesHappenAboveTheSeenRunTime) {
         EXPECT_EQ(g.flashTimer, 5);
         EXPECT_EQ(liveWalls(g), 0);
         // The true best time follows the true run time.
-        EXPECT_EQ(g.bestTimes[levelSlot(g)], r.before + 1);
+        EXPECT_EQ(g.bestTimes[game::levelSlot(g)], r.before + 1);
 
         // From the next step on the scheduling part sees the later hyper level.
-        enterPhaseFrame(g);
+        game::enterPhaseFrame(g);
         EXPECT_EQ(g.levelState, toA ? levelstate::secondLevel : levelstate::thirdLevel);
         EXPECT_EQ(g.hyperMode, 1);
         const int activeSwitches = (g.phaseSwitchA == 1 ? 1 : 0) + (g.phaseSwitchB == 2 ? 1 : 0);
         EXPECT_EQ(g.runTime, r.before + 1 + (r.hyper ? 3600 : 0) - 7200 * activeSwitches);
-        leavePhaseFrame(g);
+        game::leavePhaseFrame(g);
         EXPECT_EQ(g.levelState, r.level);
         EXPECT_EQ(g.hyperMode, r.hyper ? 1 : 0);
         EXPECT_EQ(g.runTime, r.before + 1);
@@ -154,7 +154,7 @@ TEST_F(PhaseTest, LevelZeroPlaysHyperLevelOneAfterTheSwitch) {
     g.nextPatternDelay = 60;
     g.tilt = 30;
     g.spinClass = 2;
-    setColourScheme(colours(), 1, true);
+    render::setColourScheme(colours(), 1, true);
     scripteddraws draws;
     step(draws);
     ASSERT_EQ(g.phaseSwitchA, 1);
@@ -215,7 +215,7 @@ TEST_F(PhaseTest, EndingEventThenTheClosingRing) {
         SCOPED_TRACE(escape ? "Escape" : "wall");
         playing(2);
         gameclass& g = game();
-        clearWalls(g);
+        game::clearWalls(g);
         g.endingPhase = 1;
         g.endResult = 2;
         g.runTime = 4000;
@@ -226,7 +226,7 @@ TEST_F(PhaseTest, EndingEventThenTheClosingRing) {
         g.spinClass = 3;
         app->graphics.clearResultVoiceDone();
         app->sound.playMusic(1);
-        setColourScheme(colours(), 10, true);
+        render::setColourScheme(colours(), 10, true);
         placeWall(g, 1, 3, 900, 200);
         if (escape) {
             g.hitCounter = 2;  // what Escape during play sets
@@ -286,10 +286,10 @@ class FinaleTest : public PhaseTest {
 protected:
     // A first completion of the third hyper level dies and zooms out into the
     // final scene. Returns false if it never starts.
-    bool reachFinale(patterndraws& draws, int msPerStep) {
+    bool reachFinale(game::patterndraws& draws, int msPerStep) {
         playing(2, true);
         gameclass& g = game();
-        clearWalls(g);
+        game::clearWalls(g);
         g.endResult = 3;
         g.runTime = 4000;
         g.bestTimes[5] = 4000;
@@ -447,9 +447,9 @@ TEST_F(FinaleTest, LastsTheSameTimeAtAnyStepRate) {
 // throw the scene's own clock off.
 TEST_F(FinaleTest, ClockSurvivesAWrap) {
     gameclass& g = game();
-    startFinale(g, app->graphics, app->sound, INT_MAX - 100);
+    game::startFinale(g, app->graphics, app->sound, INT_MAX - 100);
     scripteddraws draws;
-    finaleStep(g, app->graphics, app->sound, INT_MIN + 100, draws);
+    game::finaleStep(g, app->graphics, app->sound, INT_MIN + 100, draws);
     EXPECT_EQ(g.finaleClock, 201);
     EXPECT_EQ(g.finalePhase, 1);
 }

@@ -74,9 +74,9 @@ struct resetkind {
 
 TEST_F(ResetTest, EachResetSetsExactlyItsFields) {
     const resetkind kinds[] = {
-        {"resetRun", resetRun, &resetfield::afterResetRun, true, 0},
-        {"restartPatterns", restartPatterns, &resetfield::afterRestartPatterns, false, 0},
-        {"enterStageSelect", enterStageSelect, &resetfield::afterEnterStageSelect, true, 1},
+        {"resetRun", game::resetRun, &resetfield::afterResetRun, true, 0},
+        {"restartPatterns", game::restartPatterns, &resetfield::afterRestartPatterns, false, 0},
+        {"enterStageSelect", game::enterStageSelect, &resetfield::afterEnterStageSelect, true, 1},
     };
     const std::vector<resetfield> fields = resetFields();
     for (const resetkind& kind : kinds) {
@@ -85,7 +85,7 @@ TEST_F(ResetTest, EachResetSetsExactlyItsFields) {
         for (const resetfield& f : fields) f.field(*game) = f.scribble;
         game->morphFraction = 0.625;
         game->inputLatch = 0;
-        for (int i = 0; i < 40; ++i) spawnWall(*game, i % 6, 100 * i, 200, 0);
+        for (int i = 0; i < 40; ++i) game::spawnWall(*game, i % 6, 100 * i, 200, 0);
         game->walls[450].active = true;  // beyond the live range: cleared all the same
         game->walls[450].side = 3;
 
@@ -112,51 +112,51 @@ TEST_F(ResetTest, HyperRingOffsetFollowsTheCompletedLevel) {
     const int expected[] = {0, 3, 4, 5, 3, 4, 5, 0, 0};  // completedLevel -1 .. 7
     for (int level = -1; level <= 7; ++level) {
         game->completedLevel = level;
-        EXPECT_EQ(hyperRingOffset(*game), expected[level + 1]) << level;
+        EXPECT_EQ(game::hyperRingOffset(*game), expected[level + 1]) << level;
     }
 }
 
 TEST_F(ResetTest, SmallHelpers) {
-    EXPECT_EQ(timeCode(125), 205);
-    EXPECT_EQ(timeCode(3600), 6000);
-    EXPECT_EQ(timeCode(59), 59);
-    EXPECT_EQ(wholeSeconds(125), 2);
-    EXPECT_EQ(wholeSeconds(59), 0);
+    EXPECT_EQ(game::timeCode(125), 205);
+    EXPECT_EQ(game::timeCode(3600), 6000);
+    EXPECT_EQ(game::timeCode(59), 59);
+    EXPECT_EQ(game::wholeSeconds(125), 2);
+    EXPECT_EQ(game::wholeSeconds(59), 0);
 
     game->unlockedHyper = {1, 0, 1};
     game->finishedHyper = {1, 0, 0};
-    EXPECT_EQ(countHyperFlags(*game), 3);
+    EXPECT_EQ(game::countHyperFlags(*game), 3);
 
     int counter = 2;
-    decrementToZero(counter);
+    game::decrementToZero(counter);
     EXPECT_EQ(counter, 1);
-    decrementToZero(counter);
-    decrementToZero(counter);
+    game::decrementToZero(counter);
+    game::decrementToZero(counter);
     EXPECT_EQ(counter, 0);
 
     const int targets[] = {600, 1200, 1800, 2700, 3600, 0, 0};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(setMilestoneTarget(*game, k), targets[k]);
+        EXPECT_EQ(game::setMilestoneTarget(*game, k), targets[k]);
         EXPECT_EQ(game->milestoneTarget, targets[k]);
     }
-    EXPECT_EQ(setMilestoneTarget(*game, -1), 0);
+    EXPECT_EQ(game::setMilestoneTarget(*game, -1), 0);
 
     game->rankIndex = 2;
     game->runTime = 1000;
-    EXPECT_EQ(framesToMilestone(*game), 800);
-    EXPECT_EQ(milestoneSeconds(*game), 13);
-    EXPECT_EQ(milestoneFrames(*game), 20);
+    EXPECT_EQ(game::framesToMilestone(*game), 800);
+    EXPECT_EQ(game::milestoneSeconds(*game), 13);
+    EXPECT_EQ(game::milestoneFrames(*game), 20);
     game->rankIndex = 5;  // past the last threshold: the stored target stands in
     game->milestoneTarget = 7200;
     game->runTime = 7000;
-    EXPECT_EQ(framesToMilestone(*game), 200);
+    EXPECT_EQ(game::framesToMilestone(*game), 200);
 
     game->previousThreshold = 600;
     game->nextThreshold = 1200;
     game->runTime = 900;
-    EXPECT_FLOAT_EQ(rankProgress(*game), 0.5f);
+    EXPECT_FLOAT_EQ(game::rankProgress(*game), 0.5f);
     game->nextThreshold = 600;  // equal ends give 0 instead of dividing by zero
-    EXPECT_EQ(rankProgress(*game), 0.0f);
+    EXPECT_EQ(game::rankProgress(*game), 0.0f);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string readFile(const std::string& path) {
 
 class TutorialTest : public gamefixture {
 protected:
-    void step() { updateGame(*app, draws); }
+    void step() { game::updateGame(*app, draws); }
 
     // One step with the turn keys of the step: "L", "R", "LR" or "".
     void stepWithKeys(const std::string& keys) {
@@ -41,7 +41,7 @@ protected:
         g.virtualButtons.fill(0);
         g.virtualButtons[buttonLeft] = keys.find('L') != std::string::npos ? 1 : 0;
         g.virtualButtons[buttonRight] = keys.find('R') != std::string::npos ? 1 : 0;
-        tutorialKeyCheck(g);
+        game::tutorialKeyCheck(g);
         g.virtualButtons.fill(0);
         step();
     }
@@ -54,7 +54,7 @@ protected:
         g.hyperMode = 0;
         g.zoom = menuZoom;
         g.gameOverCounter = menuViewCounter;
-        startRun(g, app->graphics, app->sound, draws);
+        screens::startRun(g, app->graphics, app->sound, draws);
         sounds->clear();
     }
 
@@ -130,7 +130,7 @@ TEST_F(TutorialTest, FirstRunGoesThroughTheTutorial) {
         if (k > 40) {
             EXPECT_EQ(g.tilt, 30);
         }
-        clearWalls(g);  // keeps the idle player alive
+        game::clearWalls(g);  // keeps the idle player alive
     }
     ASSERT_EQ(g.tutorialActive, 0);
     EXPECT_GT(spawnedInWallLesson, 0);
@@ -143,7 +143,7 @@ TEST_F(TutorialTest, FirstRunGoesThroughTheTutorial) {
     EXPECT_EQ(g.tutorialStep, 0);
     EXPECT_EQ(g.tutorialProgress, 0);
     EXPECT_EQ(app->graphics.resultVoiceDone, 0);
-    EXPECT_NE(readFile(saveFilePath("/zarvort.dat")).find("<tutorialflag>1</tutorialflag>"), std::string::npos);
+    EXPECT_NE(readFile(save::saveFilePath("/zarvort.dat")).find("<tutorialflag>1</tutorialflag>"), std::string::npos);
 
     // The real run follows at once, from run time 0 and the first pattern.
     EXPECT_EQ(g.patternCounter, 0);
@@ -233,7 +233,7 @@ TEST_F(TutorialTest, StageSelectColoursFollowTheEntryAndItsLock) {
             g.unlockedHyper.fill(unlocked ? 1 : 0);
             g.levelState = levelstate::ring;
             g.ringIndex = r.ringIndex;
-            setColourScheme(app->graphics.colours, 2, true);
+            render::setColourScheme(app->graphics.colours, 2, true);
             step();
             EXPECT_EQ(app->graphics.colours.currentScheme, unlocked ? r.unlockedScheme : r.lockedScheme);
         }

@@ -16,10 +16,10 @@ TEST_F(UpdateTest, BoardWithoutRecordFollowsTheRunFromTheFirstStep) {
     playing(1);
     gameclass& g = game();
     g.bestTimes[1] = 0;
-    runTimerStep(g, app->sound);
+    game::runTimerStep(g, app->sound);
     EXPECT_EQ(g.runTime, 1);
     EXPECT_EQ(g.bestTimes[1], 1);
-    runTimerStep(g, app->sound);
+    game::runTimerStep(g, app->sound);
     EXPECT_EQ(g.bestTimes[1], 2);
     EXPECT_EQ(countSound("excellent"), 0);
     EXPECT_EQ(g.newBestFlash, 0);
@@ -30,14 +30,14 @@ TEST_F(UpdateTest, EquallingTheRecordCuesOnce) {
     gameclass& g = game();
     g.bestTimes[3] = 100;  // hyper level 0's board
     g.runTime = 98;
-    runTimerStep(g, app->sound);
+    game::runTimerStep(g, app->sound);
     EXPECT_EQ(countSound("excellent"), 0);
-    runTimerStep(g, app->sound);
+    game::runTimerStep(g, app->sound);
     EXPECT_EQ(g.runTime, 100);
     EXPECT_EQ(countSound("excellent"), 1);
     EXPECT_EQ(countSound("start"), 1);
     EXPECT_EQ(g.newBestFlash, 45);
-    runTimerStep(g, app->sound);
+    game::runTimerStep(g, app->sound);
     EXPECT_EQ(g.bestTimes[3], 101);
     EXPECT_EQ(countSound("excellent"), 1);
     EXPECT_EQ(g.bestTimes[0], 0);
@@ -62,7 +62,7 @@ TEST_F(UpdateTest, TimerStopsOutsidePlay) {
         g.tutorialActive = r.tutorialActive;
         g.endingPhase = r.endingPhase;
         g.runTime = 10;
-        runTimerStep(g, app->sound);
+        game::runTimerStep(g, app->sound);
         EXPECT_EQ(g.runTime, 10) << "level state " << r.levelState;
     }
 }
@@ -90,7 +90,7 @@ TEST_F(UpdateTest, RankUpsAndVoices) {
         g.rankIndex = r.rankBefore;
         g.nextThreshold = 9999;
         g.levelUpTimer = 0;
-        runTimerStep(g, app->sound);
+        game::runTimerStep(g, app->sound);
         EXPECT_EQ(g.nextRankLabel, r.labelBefore + 1) << r.voice;
         EXPECT_EQ(g.rankIndex, r.rankAfter) << r.voice;
         EXPECT_EQ(g.nextThreshold, r.nextThreshold) << r.voice;
@@ -99,7 +99,7 @@ TEST_F(UpdateTest, RankUpsAndVoices) {
         EXPECT_EQ((*sounds)[0], "rankup");
         EXPECT_EQ((*sounds)[1], r.voice);
         sounds->clear();
-        runTimerStep(g, app->sound);
+        game::runTimerStep(g, app->sound);
         EXPECT_TRUE(sounds->empty()) << "one rank-up per threshold";
     }
 }
@@ -109,10 +109,10 @@ TEST_F(UpdateTest, RankForTimeAndSetRank) {
     const int times[] = {0, 600, 601, 1201, 2701, 3601, 7200, 7201};
     const int ranks[] = {0, 0, 1, 2, 4, 5, 5, 6};
     for (int k = 0; k < 8; ++k) {
-        rankForTime(g, times[k]);
+        game::rankForTime(g, times[k]);
         EXPECT_EQ(g.rankIndex, ranks[k]) << times[k];
     }
-    setRank(g, 3);
+    game::setRank(g, 3);
     EXPECT_EQ(g.levelUpTimer, 90);
     EXPECT_EQ(g.previousThreshold, 1800);
     EXPECT_EQ(g.nextThreshold, 2700);
@@ -122,9 +122,9 @@ TEST_F(UpdateTest, HyperShiftAndPhaseOverridesAreUndone) {
     playing(0, true);
     gameclass& g = game();
     g.runTime = 4000;
-    enterPhaseFrame(g);
+    game::enterPhaseFrame(g);
     EXPECT_EQ(g.runTime, 7600);
-    leavePhaseFrame(g);
+    game::leavePhaseFrame(g);
     EXPECT_EQ(g.runTime, 4000);
 
     playing(0);
@@ -132,18 +132,18 @@ TEST_F(UpdateTest, HyperShiftAndPhaseOverridesAreUndone) {
     g.phaseSwitchA = 1;
     g.savedLevelState = 0;
     g.savedHyperMode = 0;
-    enterPhaseFrame(g);
+    game::enterPhaseFrame(g);
     EXPECT_EQ(g.levelState, levelstate::secondLevel);
     EXPECT_EQ(g.hyperMode, 1);
     EXPECT_EQ(g.runTime, 4800);
-    leavePhaseFrame(g);
+    game::leavePhaseFrame(g);
     EXPECT_EQ(g.levelState, levelstate::firstLevel);
     EXPECT_EQ(g.hyperMode, 0);
     EXPECT_EQ(g.runTime, 12000);
 
     // The step of a switch: nothing was subtracted yet, so nothing is added.
     g.phaseSwitchAFresh = 1;
-    leavePhaseFrame(g);
+    game::leavePhaseFrame(g);
     EXPECT_EQ(g.runTime, 12000);
     EXPECT_EQ(g.phaseSwitchAFresh, 0);
 }
@@ -212,7 +212,7 @@ TEST_F(UpdateTest, SchedulerDrawOrderPerLevel) {
     for (const request& r : requests) {
         playing(r.level);
         gameclass& g = game();
-        clearWalls(g);
+        game::clearWalls(g);
         g.patternCounter = r.p;
         g.runTime = r.t;
         g.sides = r.sides;
@@ -236,7 +236,7 @@ TEST_F(UpdateTest, SchedulerDrawOrderPerLevel) {
             if (d.forPattern) patternScript.push_back(d.value);
         }
         scripteddraws draws(script);
-        schedulePatterns(g, draws);
+        game::schedulePatterns(g, draws);
 
         EXPECT_EQ(draws.asked, expectedAsks) << r.name;
         EXPECT_EQ(g.patternCounter, r.p + 1) << r.name;
@@ -248,9 +248,9 @@ TEST_F(UpdateTest, SchedulerDrawOrderPerLevel) {
         EXPECT_EQ(g.ringFirst, 0) << r.name;
 
         std::vector<wallrecord> placed(g.walls.begin(), g.walls.begin() + g.wallCount);
-        clearWalls(g);
+        game::clearWalls(g);
         scripteddraws replay(patternScript);
-        for (int id : r.ids) spawnPattern(g, id, replay);
+        for (int id : r.ids) game::spawnPattern(g, id, replay);
         ASSERT_EQ(placed.size(), static_cast<size_t>(g.wallCount)) << r.name;
         for (size_t k = 0; k < placed.size(); ++k) {
             EXPECT_EQ(placed[k].side, g.walls[k].side) << r.name << " slot " << k;
@@ -266,10 +266,10 @@ TEST_F(UpdateTest, SchedulerWaitsAndCountsDown) {
     scripteddraws draws;
     g.nextPatternDelay = 3;
     g.shapeChangeQueued = 1;
-    schedulePatterns(g, draws);
+    game::schedulePatterns(g, draws);
     EXPECT_EQ(g.nextPatternDelay, 3) << "level 0 waits for the shape change";
     g.levelState = levelstate::secondLevel;
-    schedulePatterns(g, draws);
+    game::schedulePatterns(g, draws);
     EXPECT_EQ(g.nextPatternDelay, 2) << "level 1 always counts";
     EXPECT_TRUE(draws.asked.empty());
 
@@ -279,7 +279,7 @@ TEST_F(UpdateTest, SchedulerWaitsAndCountsDown) {
     g.patternCounter = 60;
     g.nextPatternDelay = 1;
     g.spinClass = 0;
-    schedulePatterns(g, draws);
+    game::schedulePatterns(g, draws);
     EXPECT_EQ(g.nextPatternDelay, 5);
     EXPECT_GT(g.tiltFxState, 0);
 }
@@ -291,7 +291,7 @@ TEST_F(UpdateTest, SpinRedrawsEndOnAStuckSource) {
     g.spinClass = 2;
     g.nextPatternDelay = 1;
     zvtest::stuckdraws stuck(0);  // always 2 + 0, the class already shown
-    schedulePatterns(g, stuck);
+    game::schedulePatterns(g, stuck);
     EXPECT_EQ(g.spinClass, 3);
     EXPECT_LT(stuck.count, 200);
 }
@@ -303,11 +303,11 @@ TEST_F(UpdateTest, StepOrderZoomsInAndRunsThePaletteStep) {
     g.blendDirection = 1;
     g.blendAmount = 100;
     scripteddraws draws;
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.zoom, 300);
     EXPECT_EQ(g.blendAmount, 104);
     EXPECT_EQ(g.runTime, 1);
-    for (int k = 0; k < 20; ++k) updateGame(*app, draws);
+    for (int k = 0; k < 20; ++k) game::updateGame(*app, draws);
     EXPECT_EQ(g.zoom, 40);
     EXPECT_EQ(g.runTime, 21);
 }

@@ -17,15 +17,15 @@ class WallTableTest : public zvtest::gameobjecttest {
 protected:
     // wallCount live walls on sides 0, 1, 2, ... with the listed slots freed.
     void fill(int count, std::initializer_list<int> holes = {}) {
-        clearWalls(*game);
-        for (int i = 0; i < count; ++i) spawnWall(*game, i % 6, 0, 200, 0);
+        game::clearWalls(*game);
+        for (int i = 0; i < count; ++i) game::spawnWall(*game, i % 6, 0, 200, 0);
         for (int hole : holes) game->walls[hole].active = false;
     }
 };
 
 TEST_F(WallTableTest, FirstSpawnTakesSlotZero) {
     ASSERT_EQ(game->wallCount, 0);
-    spawnWall(*game, 3, -1000, 250, 0);
+    game::spawnWall(*game, 3, -1000, 250, 0);
     EXPECT_EQ(game->wallCount, 1);
     const wallrecord& wall = game->walls[0];
     EXPECT_TRUE(wall.active);
@@ -37,9 +37,9 @@ TEST_F(WallTableTest, FirstSpawnTakesSlotZero) {
 
 TEST_F(WallTableTest, HolesAreRefilledLowestFirstBeforeAppending) {
     fill(8, {2, 5});
-    spawnWall(*game, 20, 0, 1, 0);
-    spawnWall(*game, 21, 100, 2, 0);
-    spawnWall(*game, 22, 200, 3, 7);
+    game::spawnWall(*game, 20, 0, 1, 0);
+    game::spawnWall(*game, 21, 100, 2, 0);
+    game::spawnWall(*game, 22, 200, 3, 7);
     EXPECT_EQ(game->wallCount, 9);
     EXPECT_EQ(game->walls[2].side, 20);
     EXPECT_EQ(game->walls[5].side, 21);
@@ -53,7 +53,7 @@ TEST_F(WallTableTest, SlotsAboveTheCountAreIgnoredWhateverTheyHold) {
     fill(3);
     game->walls[3].active = true;  // stale slot beyond the live range
     game->walls[3].side = 4;
-    spawnWall(*game, 1, 0, 200, 0);
+    game::spawnWall(*game, 1, 0, 200, 0);
     EXPECT_EQ(game->wallCount, 4);
     EXPECT_EQ(game->walls[3].side, 1);
 }
@@ -71,7 +71,7 @@ TEST_F(WallTableTest, TrimDropsTrailingInactiveSlots) {
         fill(c.count);
         for (int i = 0; i < c.count; ++i) game->walls[i].active = false;
         for (int slot : c.active) game->walls[slot].active = true;
-        trimWallCount(*game);
+        game::trimWallCount(*game);
         EXPECT_EQ(game->wallCount, c.expected) << "count " << c.count;
     }
 }
@@ -81,7 +81,7 @@ TEST_F(WallTableTest, ClearEmptiesEverySlotButKeepsSides) {
     game->walls[400].side = 5;  // a slot beyond the live range is cleared too
     game->walls[400].active = true;
     game->walls[400].thickness = 99;
-    clearWalls(*game);
+    game::clearWalls(*game);
     EXPECT_EQ(game->wallCount, 0);
     for (int i = 0; i < maxWalls; ++i) {
         EXPECT_FALSE(game->walls[i].active) << i;
@@ -96,7 +96,7 @@ TEST_F(WallTableTest, FullTableDropsTheWallAndStaysUnchanged) {
     fill(maxWalls);
     ASSERT_EQ(game->wallCount, maxWalls);
     const auto before = game->walls;
-    spawnWall(*game, 4, 0, 200, 0);
+    game::spawnWall(*game, 4, 0, 200, 0);
     EXPECT_EQ(game->wallCount, maxWalls);
     for (int i = 0; i < maxWalls; ++i) {
         EXPECT_EQ(game->walls[i].side, before[i].side) << i;
@@ -107,7 +107,7 @@ TEST_F(WallTableTest, FullTableDropsTheWallAndStaysUnchanged) {
 
     // One slot freed anywhere is found and used again.
     game->walls[321].active = false;
-    spawnWall(*game, 4, 500, 60, 0);
+    game::spawnWall(*game, 4, 500, 60, 0);
     EXPECT_EQ(game->wallCount, maxWalls);
     EXPECT_TRUE(game->walls[321].active);
     EXPECT_EQ(game->walls[321].side, 4);
@@ -117,10 +117,10 @@ TEST_F(WallTableTest, FullTableDropsTheWallAndStaysUnchanged) {
 TEST_F(WallTableTest, CorruptCountNeverWritesOutsideTheTable) {
     fill(maxWalls);
     game->wallCount = maxWalls + 40;
-    spawnWall(*game, 1, 0, 200, 0);
+    game::spawnWall(*game, 1, 0, 200, 0);
     EXPECT_EQ(game->wallCount, maxWalls);
     game->wallCount = -3;
-    spawnWall(*game, 2, 0, 200, 0);
+    game::spawnWall(*game, 2, 0, 200, 0);
     EXPECT_EQ(game->wallCount, 1);
     EXPECT_EQ(game->walls[0].side, 2);
 }
@@ -131,7 +131,7 @@ TEST_F(WallTableTest, ResetWallGeneratorRestartsTheSchedule) {
     game->nextPatternDelay = -4;
     game->beatPulse = 9;
     game->patternBase = 3;
-    resetWallGenerator(*game);
+    game::resetWallGenerator(*game);
     EXPECT_EQ(game->wallCount, 0);
     EXPECT_FALSE(game->walls[0].active);
     EXPECT_EQ(game->patternCounter, 0);

@@ -35,11 +35,11 @@ struct scenefixture {
 
     // Play view of a level: zoom 40, no effects, scheme 0 shown as palette A.
     scenefixture() {
-        buildTrigTables(trig);
+        render::buildTrigTables(trig);
         graphics.initLayoutMetrics(0);
-        setColourScheme(graphics.colours, 0, true);
+        render::setColourScheme(graphics.colours, 0, true);
         game.deviceProfile = 0;
-        setCameraConstants(game);
+        render::setCameraConstants(game);
         game.levelState = levelstate::firstLevel;
         game.zoom = playZoom;
         game.gameOverCounter = 0;
@@ -72,8 +72,8 @@ inline std::array<int, 2> playViewPoint(int angle, double radius) {
     const double a = 2.0 * angle * M_PI / 360.0;
     const double x = std::sin(a) * radius;
     const double y = std::cos(a) * radius;
-    return {static_cast<int>(384.0 + x * horizontalFocalLength / 850.0),
-            static_cast<int>(240.0 + y * verticalFocalLength / 850.0)};
+    return {static_cast<int>(384.0 + x * render::horizontalFocalLength / 850.0),
+            static_cast<int>(240.0 + y * render::verticalFocalLength / 850.0)};
 }
 
 // Vertex v (0..2) of triangle t of layer 0, as drawn.

@@ -118,7 +118,7 @@ TEST(ColourSchemes, EverySchemeMatchesThePublishedTable) {
         fillWith(colours.blendedPalette, 31);
         colours.flashState = 2;
         colours.queuedScheme = 77;
-        setColourScheme(colours, scheme, false);
+        render::setColourScheme(colours, scheme, false);
         const std::string name = "scheme " + std::to_string(scheme);
         expectPalette(colours.paletteA, rowFor(scheme, 'A'), 11, name + " A");
         expectPalette(colours.paletteB, rowFor(scheme, 'B'), 21, name + " B");
@@ -126,7 +126,7 @@ TEST(ColourSchemes, EverySchemeMatchesThePublishedTable) {
         EXPECT_EQ(colours.blendedPalette.red[0], 31) << "shown colours change only with blend now";
         EXPECT_EQ(colours.flashState, 2);
         EXPECT_EQ(colours.queuedScheme, 77);
-        setColourScheme(colours, scheme, true);
+        render::setColourScheme(colours, scheme, true);
         EXPECT_EQ(colours.blendedPalette.red, colours.paletteA.red) << name;
         EXPECT_EQ(colours.blendedPalette.blue, colours.paletteA.blue) << name;
     }
@@ -142,13 +142,15 @@ TEST(ColourSchemes, KeyColourSchemesFollowTheShadeRule) {
                            {3, false, {0, 2, 6, 7}}, {4, false, {0, 2, 6, 7}}};
     for (const keyed& c : cases) {
         colourschemestate stated;
-        setColourScheme(stated, c.scheme, false);
+        render::setColourScheme(stated, c.scheme, false);
         colourschemestate derived;
         for (int k : c.keys) {
-            setPaletteAColour(derived, k, stated.paletteA.red[k], stated.paletteA.green[k], stated.paletteA.blue[k]);
-            setPaletteBColour(derived, k, stated.paletteB.red[k], stated.paletteB.green[k], stated.paletteB.blue[k]);
+            render::setPaletteAColour(derived, k, stated.paletteA.red[k], stated.paletteA.green[k],
+                                      stated.paletteA.blue[k]);
+            render::setPaletteBColour(derived, k, stated.paletteB.red[k], stated.paletteB.green[k],
+                                      stated.paletteB.blue[k]);
         }
-        deriveShades(derived, c.withHighlights);
+        render::deriveShades(derived, c.withHighlights);
         for (int k = 0; k < 9; ++k) {
             EXPECT_EQ(derived.paletteA.red[k], stated.paletteA.red[k]) << c.scheme << " A " << k;
             EXPECT_EQ(derived.paletteA.green[k], stated.paletteA.green[k]) << c.scheme << " A " << k;
@@ -160,7 +162,7 @@ TEST(ColourSchemes, KeyColourSchemesFollowTheShadeRule) {
     }
     // Scheme 9's palette B is palette A doubled and capped.
     colourschemestate nine;
-    setColourScheme(nine, 9, false);
+    render::setColourScheme(nine, 9, false);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(nine.paletteB.red[k], std::min(255, nine.paletteA.red[k] * 2)) << k;
     }
@@ -168,12 +170,12 @@ TEST(ColourSchemes, KeyColourSchemesFollowTheShadeRule) {
 
 TEST(ColourSchemes, HeldColoursGoIntoPaletteA) {
     colourschemestate colours;
-    setColourScheme(colours, 0, false);
-    blendPalette(colours, 128);
+    render::setColourScheme(colours, 0, false);
+    render::blendPalette(colours, 128);
     const colourpalette shown = colours.blendedPalette;
     const colourpalette oldB = colours.paletteB;
     const int oldA8 = colours.paletteA.red[8];
-    setColourScheme(colours, 1000, false);
+    render::setColourScheme(colours, 1000, false);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(colours.paletteA.green[k], shown.green[k]) << k;
     EXPECT_EQ(colours.paletteA.red[8], oldA8);
     EXPECT_EQ(colours.paletteB.red, oldB.red);
@@ -182,36 +184,36 @@ TEST(ColourSchemes, HeldColoursGoIntoPaletteA) {
 
 TEST(ColourSchemes, BlendTruncatesTowardZero) {
     colourschemestate colours;
-    setColourScheme(colours, 0, false);  // colour 0 red: A 71, B 61
-    blendColour(colours, 0, 128);
+    render::setColourScheme(colours, 0, false);  // colour 0 red: A 71, B 61
+    render::blendColour(colours, 0, 128);
     EXPECT_EQ(colours.blendedPalette.red[0], 66);
-    blendPalette(colours, 0);
+    render::blendPalette(colours, 0);
     EXPECT_EQ(colours.blendedPalette.red, colours.paletteA.red);
-    blendPalette(colours, 255);
+    render::blendPalette(colours, 255);
     EXPECT_EQ(colours.blendedPalette.green, colours.paletteB.green);
     EXPECT_EQ(colours.blendedPalette.red[9], 0);
 }
 
 TEST(ColourSchemes, WhitePaletteLeavesThePalettes) {
     colourschemestate colours;
-    setColourScheme(colours, 3, true);
+    render::setColourScheme(colours, 3, true);
     const colourpalette a = colours.paletteA;
-    whitePalette(colours);
+    render::whitePalette(colours);
     for (int k = 0; k < 9; ++k) EXPECT_EQ(colours.blendedPalette.blue[k], 255);
     EXPECT_EQ(colours.blendedPalette.red[9], 0);
     EXPECT_EQ(colours.paletteA.red, a.red);
-    blendPalette(colours, 0);
+    render::blendPalette(colours, 0);
     EXPECT_EQ(colours.blendedPalette.red, a.red);
 }
 
 TEST(PaletteStep, PulseCycleLasts129Steps) {
     colourschemestate colours;
-    setColourScheme(colours, 0, true);
+    render::setColourScheme(colours, 0, true);
     int amount = 0;
     int direction = 0;
     int highest = 0;
     for (int step = 1; step <= 129; ++step) {
-        stepPalette(colours, amount, direction);
+        render::stepPalette(colours, amount, direction);
         highest = std::max(highest, amount);
         if (step == 1) {
             EXPECT_EQ(amount, 0);
@@ -225,25 +227,25 @@ TEST(PaletteStep, PulseCycleLasts129Steps) {
     EXPECT_EQ(amount, 0);
     EXPECT_EQ(direction, 0);
     colourschemestate expected;
-    setColourScheme(expected, 0, true);
-    blendPalette(expected, 0);
+    render::setColourScheme(expected, 0, true);
+    render::blendPalette(expected, 0);
     EXPECT_EQ(colours.blendedPalette.red, expected.blendedPalette.red);
 }
 
 TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
     colourschemestate colours;
-    setColourScheme(colours, 0, false);
-    blendPalette(colours, 255);
+    render::setColourScheme(colours, 0, false);
+    render::blendPalette(colours, 255);
     int amount = 255;
     int direction = 2;
     const colourpalette shown = colours.blendedPalette;
-    fadeToColourScheme(colours, 5);
+    render::fadeToColourScheme(colours, 5);
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.currentScheme, 0);
 
     int heldSteps = 0;
     while (colours.flashState == 1) {
-        stepPalette(colours, amount, direction);
+        render::stepPalette(colours, amount, direction);
         ++heldSteps;
         if (colours.flashState == 1) {
             EXPECT_EQ(colours.blendedPalette.red, shown.red);
@@ -255,12 +257,12 @@ TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
     // Held colours in A, the new scheme in B.
     EXPECT_EQ(colours.paletteA.red[2], shown.red[2]);
     colourschemestate target;
-    setColourScheme(target, 5, false);
+    render::setColourScheme(target, 5, false);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(colours.paletteB.green[k], target.paletteB.green[k]) << k;
 
     int movingSteps = 0;
     while (colours.flashState == 2) {
-        stepPalette(colours, amount, direction);
+        render::stepPalette(colours, amount, direction);
         ++movingSteps;
         ASSERT_LT(movingSteps, 100);
     }
@@ -274,31 +276,31 @@ TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
 
 TEST(PaletteStep, NewFadeDuringHoldRestartsTheWait) {
     colourschemestate colours;
-    setColourScheme(colours, 0, true);
+    render::setColourScheme(colours, 0, true);
     int amount = 200;
     int direction = 1;
-    fadeToColourScheme(colours, 5);
-    stepPalette(colours, amount, direction);
+    render::fadeToColourScheme(colours, 5);
+    render::stepPalette(colours, amount, direction);
     EXPECT_EQ(amount, 179);  // +4 pulse, -25 hold
-    fadeToColourScheme(colours, 9);
+    render::fadeToColourScheme(colours, 9);
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.queuedScheme, 9);
-    while (colours.flashState != 0) stepPalette(colours, amount, direction);
+    while (colours.flashState != 0) render::stepPalette(colours, amount, direction);
     EXPECT_EQ(colours.currentScheme, 9);
 }
 
 TEST(PaletteStep, UnusedSettersFillThePalettes) {
     colourschemestate colours;
-    setPalettesFlat(colours, 1, 2, 3, 4, 5, 6, 100, 110, 120, 7, 8, 9);
+    render::setPalettesFlat(colours, 1, 2, 3, 4, 5, 6, 100, 110, 120, 7, 8, 9);
     EXPECT_EQ(colours.paletteA.red[1], 4);
     EXPECT_EQ(colours.paletteA.red[4], 7);
     EXPECT_EQ(colours.paletteA.red[8], 100);
     EXPECT_EQ(colours.paletteB.green[7], 110);
     EXPECT_EQ(colours.paletteB.green[8], 0);
-    setPaletteBColourClamped(colours, 3, -20, 300, 128);
+    render::setPaletteBColourClamped(colours, 3, -20, 300, 128);
     EXPECT_EQ(colours.paletteB.red[3], 0);
     EXPECT_EQ(colours.paletteB.green[3], 255);
-    setPaletteAKeys(colours, 10, 10, 10, 100, 100, 100, 200, 200, 200);
+    render::setPaletteAKeys(colours, 10, 10, 10, 100, 100, 100, 200, 200, 200);
     EXPECT_EQ(colours.paletteA.red[7], 176);
     EXPECT_EQ(colours.paletteA.red[3], 88);
 }

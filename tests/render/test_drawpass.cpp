@@ -10,8 +10,8 @@ struct barcase {
     int height;
     bool fullscreen;
     int bars;
-    letterboxbar first;
-    letterboxbar second;
+    render::letterboxbar first;
+    render::letterboxbar second;
 };
 
 const barcase barTable[] = {
@@ -27,10 +27,10 @@ TEST(LetterboxBars, ByScreenAndMode) {
     for (const barcase& c : barTable) {
         scene.graphics.computeLetterbox(768, 480, c.width, c.height);
         scene.game.fullscreen = c.fullscreen ? 1 : 0;
-        std::array<letterboxbar, 2> bars{};
-        ASSERT_EQ(letterboxBars(scene.game, scene.graphics, bars), c.bars) << c.width << "x" << c.height;
+        std::array<render::letterboxbar, 2> bars{};
+        ASSERT_EQ(render::letterboxBars(scene.game, scene.graphics, bars), c.bars) << c.width << "x" << c.height;
         if (c.bars == 0) continue;
-        const letterboxbar expected[2] = {c.first, c.second};
+        const render::letterboxbar expected[2] = {c.first, c.second};
         for (int k = 0; k < 2; ++k) {
             EXPECT_NEAR(bars[k].x, expected[k].x, 1e-3) << c.width << "x" << c.height << " bar " << k;
             EXPECT_NEAR(bars[k].y, expected[k].y, 1e-3) << c.width << "x" << c.height << " bar " << k;

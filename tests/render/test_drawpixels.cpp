@@ -23,7 +23,7 @@ protected:
     gameclass& game = scene.game;
     graphicsclass& graphics = scene.graphics;
 
-    void draw() { drawDisplay(game, graphics, scene.trig, nullptr); }
+    void draw() { render::drawDisplay(game, graphics, scene.trig, nullptr); }
 
     // Centroid of projected scene points, as a window pixel.
     std::array<int, 2> centroid(std::initializer_list<int> points) const {
@@ -54,7 +54,7 @@ TEST_F(DrawPixels, SceneShowsTheSchemesColours) {
 }
 
 TEST_F(DrawPixels, MenuViewInTheMenuColours) {
-    setColourScheme(graphics.colours, 100, true);
+    render::setColourScheme(graphics.colours, 100, true);
     game.levelState = levelstate::menus;
     game.zoom = menuZoom;
     game.gameOverCounter = menuViewCounter;

@@ -27,7 +27,7 @@ TEST(FullscreenPixels, LetterboxBarsAreBlackAndTheSceneLiesBetween) {
     ASSERT_EQ(scene.graphics.screenWidth, 1024);
     ASSERT_NEAR(scene.graphics.letterboxOffsetY, 64.0, 1e-4);
     scene.game.fullscreen = 1;
-    drawDisplay(scene.game, scene.graphics, scene.trig, nullptr);
+    render::drawDisplay(scene.game, scene.graphics, scene.trig, nullptr);
 
     const pixelrgb black{0, 0, 0};
     for (int y : {0, 10, 63, 704, 740, 767})

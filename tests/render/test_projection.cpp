@@ -16,8 +16,8 @@ protected:
         game.shapePointCount = 1;
         game.playerPointCount = 0;
         game.wallPointCount = 0;
-        setVertex(game, 0, 1, x, y, z);
-        projectVertices(game, scene.graphics);
+        render::setVertex(game, 0, 1, x, y, z);
+        render::projectVertices(game, scene.graphics);
     }
     int screenX() const { return game.scenePoints.screenX[0]; }
     int screenY() const { return game.scenePoints.screenY[0]; }
@@ -37,14 +37,14 @@ TEST_F(Projection, CameraConstantsOfTheProfiles) {
     EXPECT_DOUBLE_EQ(game.focalLengths[0], 665.1074861379998);
     EXPECT_DOUBLE_EQ(game.focalLengths[1], 707.0171784371619);
     game.deviceProfile = 4;  // keeps the depth it has
-    setCameraConstants(game);
+    render::setCameraConstants(game);
     EXPECT_EQ(game.cameraDepth, 850);
     game.deviceProfile = 1;
-    setCameraConstants(game);
+    render::setCameraConstants(game);
     EXPECT_EQ(game.cameraDepth, 1300);
     game.deviceProfile = 6;
     game.screenHeightCopy = 480;
-    setCameraConstants(game);
+    render::setCameraConstants(game);
     EXPECT_DOUBLE_EQ(game.focalLengths[0], 384.0 / 0.5773502899955719);
     EXPECT_DOUBLE_EQ(game.focalLengths[1], 240.0 / 0.3394542643016722);
 }
@@ -78,10 +78,10 @@ TEST_F(Projection, ZeroDepthSumAndPointsBehindTheCamera) {
 
 TEST_F(Projection, PointsRightInFrontOfTheCameraAreClampedNotOverflowed) {
     projectOne(2.0e6, -2.0e6, -850);  // 1.3e10 design units out
-    EXPECT_EQ(screenX(), static_cast<int>(projectedCoordinateLimit));
-    EXPECT_EQ(screenY(), -static_cast<int>(projectedCoordinateLimit));
+    EXPECT_EQ(screenX(), static_cast<int>(render::projectedCoordinateLimit));
+    EXPECT_EQ(screenY(), -static_cast<int>(render::projectedCoordinateLimit));
     projectOne(1e300, 0, 0);
-    EXPECT_EQ(screenX(), static_cast<int>(projectedCoordinateLimit));
+    EXPECT_EQ(screenX(), static_cast<int>(render::projectedCoordinateLimit));
     EXPECT_LT(screenX(), INT_MAX);
 }
 
@@ -124,24 +124,24 @@ TEST_F(Projection, SpinArgumentBelowZeroUsesItsTableIndex) {
 TEST(AngleIndex, EveryAngleBecomesATableIndex) {
     const std::pair<int, int> cases[] = {{0, 0},     {359, 359}, {360, 0},   {-1, 359}, {-52, 308},
                                          {-360, 0},  {-361, 359}, {-725, 355}, {725, 5}, {INT_MIN, 232}};
-    for (const auto& [angle, index] : cases) EXPECT_EQ(angleIndex(angle), index) << angle;
+    for (const auto& [angle, index] : cases) EXPECT_EQ(render::angleIndex(angle), index) << angle;
 }
 
 TEST_F(Projection, RotationsTurnAboutTheirAxes) {
-    setVertex(game, 3, 2, 10, 20, 30);
-    rotateVertexXZ(game, 3, 90);  // x' = z, z' = -x
+    render::setVertex(game, 3, 2, 10, 20, 30);
+    render::rotateVertexXZ(game, 3, 90);  // x' = z, z' = -x
     EXPECT_NEAR(game.scenePoints.x[3], 30.0, 1e-9);
     EXPECT_NEAR(game.scenePoints.z[3], -10.0, 1e-9);
     EXPECT_DOUBLE_EQ(game.scenePoints.y[3], 20.0);
-    rotateVertexYZ(game, 3, -270);  // index 90: y' = -z, z' = y
+    render::rotateVertexYZ(game, 3, -270);  // index 90: y' = -z, z' = y
     EXPECT_NEAR(game.scenePoints.y[3], 10.0, 1e-9);
     EXPECT_NEAR(game.scenePoints.z[3], 20.0, 1e-9);
-    rotateVertexXY(game, 3, -1000);  // far below -360 still lands in the table
-    moveVertex(game, 3, 1, 1, 1);
+    render::rotateVertexXY(game, 3, -1000);  // far below -360 still lands in the table
+    render::moveVertex(game, 3, 1, 1, 1);
     EXPECT_EQ(game.scenePoints.colourIndex[3], 2);
     // Points outside the table are ignored.
-    setVertex(game, maxScenePoints, 1, 1, 1, 1);
-    rotateVertexXZ(game, -1, 10);
+    render::setVertex(game, maxScenePoints, 1, 1, 1, 1);
+    render::rotateVertexXZ(game, -1, 10);
 }
 
 }  // namespace

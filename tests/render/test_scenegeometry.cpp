@@ -13,7 +13,7 @@ protected:
     graphicsclass& graphics = scene.graphics;
     const ShapeBatchRender& batch = graphics.batchRenderer;
 
-    void display() { prepareDisplayGeometry(game, graphics, scene.trig); }
+    void display() { render::prepareDisplayGeometry(game, graphics, scene.trig); }
     int triangles() const { return batch.layerObjectCount(0); }
     std::array<int, 2> vertex(int triangle, int v) const {
         const std::array<float, 2> p = batchVertex(batch, triangle, v);
@@ -232,7 +232,7 @@ TEST_F(SceneGeometry, ProjectedPointsCarryTheirBuildColour) {
     display();
     EXPECT_EQ(graphics.projectedPoints[0].red, 255);
     game.flashTimer = 0;
-    setColourScheme(graphics.colours, 0, true);
+    render::setColourScheme(graphics.colours, 0, true);
     display();
     EXPECT_EQ(graphics.projectedPoints[0].red, scene.shown(1).r);
     EXPECT_EQ(graphics.projectedPoints[12].green, scene.shown(2).g);
@@ -240,7 +240,7 @@ TEST_F(SceneGeometry, ProjectedPointsCarryTheirBuildColour) {
 }
 
 TEST_F(SceneGeometry, DisplayPulsesTheScreensWithThePulseCounter) {
-    setColourScheme(graphics.colours, 0, true);
+    render::setColourScheme(graphics.colours, 0, true);
     game.gameOverCounter = menuViewCounter;
     scene.trig.pulseValue = 62;
     display();
@@ -269,8 +269,8 @@ class QuadsAndRankIcon : public SceneGeometry {};
 
 TEST_F(QuadsAndRankIcon, FillQuadSplitsIntoTwoTriangles) {
     graphics.batchRenderer.clearLayers();
-    fillQuad(game, graphics, 4, 10, 20, 30, 20, 30, 40, 10, 40);
-    fillQuad(game, graphics, -1, 0, 0, 1, 0, 1, 1, 0, 1);
+    render::fillQuad(game, graphics, 4, 10, 20, 30, 20, 30, 40, 10, 40);
+    render::fillQuad(game, graphics, -1, 0, 0, 1, 0, 1, 1, 0, 1);
     ASSERT_EQ(triangles(), 4);
     EXPECT_EQ(vertex(0, 0), (std::array<int, 2>{10, 20}));
     EXPECT_EQ(vertex(0, 1), (std::array<int, 2>{30, 20}));
@@ -284,7 +284,7 @@ TEST_F(QuadsAndRankIcon, FillQuadSplitsIntoTwoTriangles) {
 TEST_F(QuadsAndRankIcon, FillQuadIntTakesCornersInItsOwnOrder) {
     graphics.batchRenderer.clearLayers();
     // Pairs p1, p4, p2, p3.
-    fillQuadInt(game, graphics, 1, 2, 7, 8, 3, 4, 5, 6, 2);
+    render::fillQuadInt(game, graphics, 1, 2, 7, 8, 3, 4, 5, 6, 2);
     EXPECT_EQ(vertex(0, 0), (std::array<int, 2>{1, 2}));
     EXPECT_EQ(vertex(0, 1), (std::array<int, 2>{3, 4}));
     EXPECT_EQ(vertex(0, 2), (std::array<int, 2>{7, 8}));
@@ -295,7 +295,7 @@ TEST_F(QuadsAndRankIcon, FullscreenQuadsAreScaledInDoublePrecision) {
     graphics.computeLetterbox(768, 480, 1920, 1080);
     game.fullscreen = 1;
     graphics.batchRenderer.clearLayers();
-    fillQuad(game, graphics, 4, 0, 0, 768, 0, 768, 480, 0, 480);
+    render::fillQuad(game, graphics, 4, 0, 0, 768, 0, 768, 480, 0, 480);
     EXPECT_FLOAT_EQ(batchVertex(batch, 0, 0)[0], 96.0f);
     EXPECT_FLOAT_EQ(batchVertex(batch, 0, 1)[0], 96.0f + 1728.0f);
     EXPECT_FLOAT_EQ(batchVertex(batch, 0, 2)[1], 1080.0f);
@@ -303,7 +303,7 @@ TEST_F(QuadsAndRankIcon, FullscreenQuadsAreScaledInDoublePrecision) {
 
 TEST_F(QuadsAndRankIcon, RankIconShapes) {
     graphics.batchRenderer.clearLayers();
-    drawRankIcon(game, graphics, 100, 200, 1, 0, 50);  // a bar through (100, 200)
+    render::drawRankIcon(game, graphics, 100, 200, 1, 0, 50);  // a bar through (100, 200)
     ASSERT_EQ(triangles(), 2);
     EXPECT_EQ(vertex(0, 0), (std::array<int, 2>{100, 250}));
     EXPECT_EQ(vertex(0, 1), (std::array<int, 2>{104, 249}));  // 5 degrees on: (4.36, 49.8)
@@ -312,18 +312,18 @@ TEST_F(QuadsAndRankIcon, RankIconShapes) {
     EXPECT_EQ(batchColour(batch, 0), scene.shown(7));
 
     graphics.batchRenderer.clearLayers();
-    drawRankIcon(game, graphics, 100, 200, 0, 0, 50);  // a square of radius 12
+    render::drawRankIcon(game, graphics, 100, 200, 0, 0, 50);  // a square of radius 12
     EXPECT_EQ(vertex(0, 0), (std::array<int, 2>{100, 212}));
     EXPECT_EQ(vertex(0, 1), (std::array<int, 2>{112, 200}));
 
     graphics.batchRenderer.clearLayers();
-    drawRankIcon(game, graphics, 595, 264, 5, -30, 15);  // the six-cornered loading icon
+    render::drawRankIcon(game, graphics, 595, 264, 5, -30, 15);  // the six-cornered loading icon
     EXPECT_EQ(triangles(), 2 * 6);
     // Each edge from radius 15 to 15 + 5 (layout position 46).
     EXPECT_EQ(vertex(0, 0), (std::array<int, 2>{static_cast<int>(595 - 7.5), static_cast<int>(264 + 15 * 0.8660254037844387)}));
 
     graphics.batchRenderer.clearLayers();
-    drawRankIcon(game, graphics, 0, 0, -1, 0, 10);
+    render::drawRankIcon(game, graphics, 0, 0, -1, 0, 10);
     EXPECT_EQ(triangles(), 0);
 }
 

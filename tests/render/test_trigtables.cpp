@@ -9,7 +9,7 @@ TEST(TrigTables, TablesHoldWholeDegrees) {
     trig.pulseValue = 40;
     trig.pulseCounter = 17;
     trig.pulseFalling = 1;
-    buildTrigTables(trig);
+    render::buildTrigTables(trig);
     EXPECT_EQ(trig.sines[0], 0.0);
     EXPECT_EQ(trig.cosines[0], 1.0);
     EXPECT_EQ(trig.sines[90], std::sin(180.0 * 3.141592653589793 / 360.0));
@@ -24,11 +24,11 @@ TEST(TrigTables, TablesHoldWholeDegrees) {
 
 TEST(TrigTables, PulseValueBouncesWithPeriod62) {
     trigtabledata trig;
-    buildTrigTables(trig);
+    render::buildTrigTables(trig);
     int expected = 0;
     int direction = 2;
     for (int step = 1; step <= 200; ++step) {
-        tickPulse(trig);
+        render::tickPulse(trig);
         expected += direction;
         if (expected == 62) direction = -2;
         if (expected == 0) direction = 2;
@@ -45,17 +45,17 @@ TEST(TrigTables, PulseValueBouncesWithPeriod62) {
 
 TEST(TrigTables, PulseCounterWrapsAfter64) {
     trigtabledata trig;
-    buildTrigTables(trig);
-    for (int step = 1; step <= 63; ++step) tickPulse(trig);
+    render::buildTrigTables(trig);
+    for (int step = 1; step <= 63; ++step) render::tickPulse(trig);
     EXPECT_EQ(trig.pulseCounter, 63);
-    tickPulse(trig);
+    render::tickPulse(trig);
     EXPECT_EQ(trig.pulseCounter, 0);
 }
 
 TEST(TrigTables, BoxTestsIncludeTheirBounds) {
-    EXPECT_TRUE(pointInBox(10, 20, 10, 20, 30, 40));
-    EXPECT_TRUE(pointInBox(30, 40, 10, 20, 30, 40));
-    EXPECT_FALSE(pointInBox(31, 40, 10, 20, 30, 40));
-    EXPECT_TRUE(pointInRect(30, 60, 10, 20, 20, 40));
-    EXPECT_FALSE(pointInRect(30, 61, 10, 20, 20, 40));
+    EXPECT_TRUE(render::pointInBox(10, 20, 10, 20, 30, 40));
+    EXPECT_TRUE(render::pointInBox(30, 40, 10, 20, 30, 40));
+    EXPECT_FALSE(render::pointInBox(31, 40, 10, 20, 30, 40));
+    EXPECT_TRUE(render::pointInRect(30, 60, 10, 20, 20, 40));
+    EXPECT_FALSE(render::pointInRect(30, 61, 10, 20, 20, 40));
 }

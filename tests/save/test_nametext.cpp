@@ -24,28 +24,28 @@ TEST(NameText, CharacterLengthsFollowUtf8AndRefuseWhatIsNotACharacter) {
         {"\xE2\x41\xAC", 0}, {"\xC3", 0},
     };
     for (const lengthcase& c : cases) {
-        EXPECT_EQ(utf8CharacterLength(c.bytes, 0), c.length) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(save::utf8CharacterLength(c.bytes, 0), c.length) << testing::PrintToString(c.bytes);
     }
-    EXPECT_EQ(utf8CharacterLength("A", 1), 0u);
+    EXPECT_EQ(save::utf8CharacterLength("A", 1), 0u);
 }
 
 TEST(NameText, CutsEndOnWholeCharacters) {
     const std::string euro = "\xE2\x82\xAC";
-    EXPECT_EQ(cutToWholeCharacters("ABCDEF", 4), "ABCD");
-    EXPECT_EQ(cutToWholeCharacters("AB" + euro + "C", 4), "AB");
-    EXPECT_EQ(cutToWholeCharacters("AB" + euro + "C", 5), "AB" + euro);
-    EXPECT_EQ(cutToWholeCharacters("AB", 15), "AB");
-    EXPECT_EQ(cutToWholeCharacters("", 3), "");
+    EXPECT_EQ(save::cutToWholeCharacters("ABCDEF", 4), "ABCD");
+    EXPECT_EQ(save::cutToWholeCharacters("AB" + euro + "C", 4), "AB");
+    EXPECT_EQ(save::cutToWholeCharacters("AB" + euro + "C", 5), "AB" + euro);
+    EXPECT_EQ(save::cutToWholeCharacters("AB", 15), "AB");
+    EXPECT_EQ(save::cutToWholeCharacters("", 3), "");
     // A byte that starts no character counts as one byte.
-    EXPECT_EQ(cutToWholeCharacters("A\xFF" "B\xE2\x82", 4), "A\xFF" "B\xE2");
+    EXPECT_EQ(save::cutToWholeCharacters("A\xFF" "B\xE2\x82", 4), "A\xFF" "B\xE2");
 }
 
 TEST(NameText, BoardNamesBlankWhatCannotBeShown) {
-    EXPECT_EQ(boardName("a\xFF" "b\xE2\x82", 16), "A B  ");  // stray bytes become blanks, one each
-    EXPECT_EQ(boardName(std::string("nul\0x", 5), 16), "NUL X");
-    EXPECT_EQ(boardName("del\x7Fx\x1B", 16), "DEL X ");
-    EXPECT_EQ(boardName("abcdefghijklmnopqrstuvwxyz", 16), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(boardName("", 16), "");
+    EXPECT_EQ(save::boardName("a\xFF" "b\xE2\x82", 16), "A B  ");  // stray bytes become blanks, one each
+    EXPECT_EQ(save::boardName(std::string("nul\0x", 5), 16), "NUL X");
+    EXPECT_EQ(save::boardName("del\x7Fx\x1B", 16), "DEL X ");
+    EXPECT_EQ(save::boardName("abcdefghijklmnopqrstuvwxyz", 16), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(save::boardName("", 16), "");
 }
 
 }  // namespace

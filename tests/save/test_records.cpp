@@ -51,12 +51,12 @@ TEST_F(Records, ArcadeInsertsPlaceTheRunBelowEqualTimes) {
         {4, true, 5000, 0, {5000, 3600, 2700, 1800, 1200}},  // the final scene counts as the third hyper level
     };
     for (const Case& c : cases) {
-        resetArcadeTable(game);
+        save::resetArcadeTable(game);
         game.arcadeEntryRow = -1;
         game.letterCursor = 0;
         playing(c.level, c.hyper, c.runTime);
-        insertArcadeScore(game);
-        const int slot = levelSlot(game);
+        save::insertArcadeScore(game);
+        const int slot = game::levelSlot(game);
         EXPECT_EQ(game.arcadeFirstRow, 5 * slot) << c.runTime;
         EXPECT_EQ(game.arcadeEntryRow, c.entryRow) << c.runTime;
         for (int k = 0; k < 5; ++k) EXPECT_EQ(game.arcadeTimes[5 * slot + k], c.times[k]) << c.runTime << " row " << k;
@@ -70,10 +70,10 @@ TEST_F(Records, ArcadeInsertsPlaceTheRunBelowEqualTimes) {
         EXPECT_EQ(game.arcadeTimes[5 * ((slot + 1) % 6)], 3600);
     }
     // Names move with their times.
-    resetArcadeTable(game);
+    save::resetArcadeTable(game);
     playing(0, false, 2000);
     game.lastArcadeName = "ANN";
-    insertArcadeScore(game);
+    save::insertArcadeScore(game);
     EXPECT_EQ(game.arcadeNames[2], "ANN");
     EXPECT_EQ(game.arcadeNames[3], "SQUARE");
     EXPECT_EQ(game.arcadeNames[4], "TRIANGLE");
@@ -91,7 +91,7 @@ TEST_F(Records, CompletingLevelsUnlocksOnceAndAlwaysSaves) {
         game.endResult = 0;
         game.endingPhase = 0;
         playing(c.level, c.hyper, 3601);
-        completeLevel(game);
+        save::completeLevel(game);
         EXPECT_EQ(game.endResult, c.endResult);
         EXPECT_EQ(game.completedLevel, c.level);
         EXPECT_EQ(game.endingPhase, c.endingPhase);
@@ -99,7 +99,7 @@ TEST_F(Records, CompletingLevelsUnlocksOnceAndAlwaysSaves) {
         // A second completion changes no result but still saves.
         game.endResult = 0;
         game.bestTimes[0] = 100 + c.level;
-        completeLevel(game);
+        save::completeLevel(game);
         EXPECT_EQ(game.endResult, 0);
         EXPECT_NE(recordsFile().find("<besttime0>" + std::to_string(100 + c.level) + "</besttime0>"),
                   std::string::npos);
@@ -113,10 +113,10 @@ TEST_F(Records, ArcadeModeOnAndOffSetsTheRecordsAsideAndGivesThemBack) {
     game.bestTimes = {100, 200, 300, 400, 500, 600};
     game.unlockedHyper = {1, 0, 0};
     game.tutorialFlag = 1;
-    saveRecords(game);
+    save::saveRecords(game);
     const std::string storedRecords = recordsFile();
 
-    switchArcadeMode(game, true);
+    save::switchArcadeMode(game, true);
     EXPECT_EQ(game.arcadeMode, 1);
     EXPECT_EQ(game.arcadeBest, (std::array<int, 6>{100, 200, 300, 400, 500, 600}));
     EXPECT_EQ(game.bestTimes, (std::array<int, 6>{}));
@@ -128,12 +128,12 @@ TEST_F(Records, ArcadeModeOnAndOffSetsTheRecordsAsideAndGivesThemBack) {
     // Arcade runs: a new best and a completion write the scores file only.
     playing(1, false, 4000);
     game.bestTimes[1] = 4000;
-    completeLevel(game);
+    save::completeLevel(game);
     EXPECT_EQ(game.endResult, 0);
     EXPECT_EQ(recordsFile(), storedRecords);
     EXPECT_NE(scoresFile().find("<b1>200</b1>"), std::string::npos);
 
-    switchArcadeMode(game, false);
+    save::switchArcadeMode(game, false);
     EXPECT_EQ(game.arcadeMode, 0);
     EXPECT_EQ(game.bestTimes, (std::array<int, 6>{100, 200, 300, 400, 500, 600}));
     EXPECT_EQ(game.unlockedHyper, (std::array<int, 3>{1, 0, 0}));
@@ -142,7 +142,7 @@ TEST_F(Records, ArcadeModeOnAndOffSetsTheRecordsAsideAndGivesThemBack) {
     EXPECT_EQ(recordsFile(), storedRecords);
 
     // A restart with the setting off sees the same.
-    saveSettings(game);
+    save::saveSettings(game);
     gameclass restarted;
     EXPECT_EQ(restarted.bestTimes, game.bestTimes);
     EXPECT_EQ(restarted.arcadeMode, 0);
@@ -150,10 +150,10 @@ TEST_F(Records, ArcadeModeOnAndOffSetsTheRecordsAsideAndGivesThemBack) {
 
 TEST_F(Records, ArcadeModeOffWithAnUnreadableRecordsFileStillRestoresTheBestTimes) {
     game.bestTimes = {7, 0, 0, 0, 0, 0};
-    saveRecords(game);
-    switchArcadeMode(game, true);
+    save::saveRecords(game);
+    save::switchArcadeMode(game, true);
     ::unlink(home.file("zarvort.dat").c_str());
-    switchArcadeMode(game, false);
+    save::switchArcadeMode(game, false);
     EXPECT_EQ(game.bestTimes[0], 7);
     EXPECT_NE(recordsFile().find("<besttime0>7</besttime0>"), std::string::npos);
 }
@@ -166,7 +166,7 @@ TEST_F(Records, DeletingOutsideArcadeModeKeepsTheTutorialFlagAndTheTables) {
     game.runTime = 50;
     game.rankIndex = 2;
     game.arcadeNames[0] = "ANN";
-    deleteRecords(game);
+    save::deleteRecords(game);
     EXPECT_EQ(game.bestTimes, (std::array<int, 6>{}));
     EXPECT_EQ(game.unlockedHyper, (std::array<int, 3>{}));
     EXPECT_EQ(game.finishedHyper, (std::array<int, 3>{}));
@@ -180,11 +180,11 @@ TEST_F(Records, DeletingOutsideArcadeModeKeepsTheTutorialFlagAndTheTables) {
 
 TEST_F(Records, DeletingInArcadeModeZeroesTheStoredRecordsAndResetsTheTables) {
     game.bestTimes = {10, 20, 30, 40, 50, 60};
-    saveRecords(game);
-    switchArcadeMode(game, true);
+    save::saveRecords(game);
+    save::switchArcadeMode(game, true);
     game.arcadeNames[3] = "ANN";
     game.arcadeTimes[3] = 1500;
-    deleteRecords(game);
+    save::deleteRecords(game);
     EXPECT_EQ(game.arcadeMode, 1);
     EXPECT_EQ(game.arcadeBest, (std::array<int, 6>{}));
     EXPECT_EQ(game.unlockedHyper, (std::array<int, 3>{1, 1, 1}));
@@ -193,7 +193,7 @@ TEST_F(Records, DeletingInArcadeModeZeroesTheStoredRecordsAndResetsTheTables) {
     EXPECT_EQ(recordsFile(), golden_records_with_tutorial());
     EXPECT_NE(scoresFile().find("<n3>TRIANGLE</n3>"), std::string::npos);
     // Switching off then gives back zeros.
-    switchArcadeMode(game, false);
+    save::switchArcadeMode(game, false);
     EXPECT_EQ(game.bestTimes, (std::array<int, 6>{}));
     EXPECT_EQ(game.unlockedHyper, (std::array<int, 3>{}));
 }
@@ -202,9 +202,9 @@ TEST_F(Records, ReportBestTimePostsTheSlotsStoredTime) {
     game.bestTimes[4] = 1234;
     playing(1, true, 0);
     testing::internal::CaptureStdout();
-    reportBestTime(game);
+    save::reportBestTime(game);
     playing(0, false, 0);
-    reportBestTime(game);
+    save::reportBestTime(game);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("reportScore: t=4, tim=1234"), std::string::npos) << out;
     EXPECT_NE(out.find("reportScore: t=0, tim=0"), std::string::npos) << out;
@@ -212,21 +212,21 @@ TEST_F(Records, ReportBestTimePostsTheSlotsStoredTime) {
 
 TEST_F(Records, JoypadCodes) {
     game.joypadCodes = {"p0", "p1", "b4", "b5", "b0", "b1", "x"};
-    parseJoypadCodes(game, 0);
+    save::parseJoypadCodes(game, 0);
     EXPECT_EQ(game.joypadNumbers, (std::array<int, 7>{0, 1, 4, 5, 0, 1, 0}));
-    setJoypadCode(game, 2, "+3");
+    save::setJoypadCode(game, 2, "+3");
     EXPECT_EQ(game.joypadCodes[joyLeft], "+3");
     EXPECT_EQ(game.joypadNumbers[joyLeft], 3);
     EXPECT_EQ(game.virtualButtons[buttonLeft], 1);
-    setJoypadCode(game, 8, "b12");
+    save::setJoypadCode(game, 8, "b12");
     EXPECT_EQ(game.joypadCodes[joyDown], "b12");
     EXPECT_EQ(game.virtualButtons[buttonDown], 1);
     const auto before = game.joypadCodes;
     game.joypadCodes[joyScores] = "b9";  // not parsed yet
-    setJoypadCode(game, 9, "b7");        // stores nothing, parses again
+    save::setJoypadCode(game, 9, "b7");        // stores nothing, parses again
     EXPECT_EQ(game.joypadCodes[joyUp], before[joyUp]);
     EXPECT_EQ(game.joypadNumbers[joyScores], 9);
-    parseJoypadCodes(game, 1);  // only flag 0 works
+    save::parseJoypadCodes(game, 1);  // only flag 0 works
     EXPECT_EQ(game.joypadNumbers[joyScores], 9);
 }
 

@@ -48,9 +48,9 @@ TEST(SaveFiles, FirstStartWritesTheDefaultsAndASecondStartReadsThemBackUnchanged
     EXPECT_EQ(again.menuScreen, menuscreen::nameEntry);
     for (const char* name : saveFileNames) EXPECT_EQ(readFileText(home.file(name)), golden(name)) << name;
     // Saving what was read gives the same files.
-    saveSettings(again);
-    saveRecords(again);
-    saveScores(again);
+    save::saveSettings(again);
+    save::saveRecords(again);
+    save::saveScores(again);
     for (const char* name : saveFileNames) EXPECT_EQ(readFileText(home.file(name)), golden(name)) << name;
 }
 
@@ -87,7 +87,7 @@ TEST(SaveFiles, StoredValuesAndTheirReadRules) {
     EXPECT_EQ(game.arcadeTimes[8], 1200);
     EXPECT_EQ(game.arcadeBest[3], 77);
     // Files that loaded are not rewritten at start-up; unknown keys survive a save.
-    saveSettings(game);
+    save::saveSettings(game);
     const std::string settings = readFileText(home.file("settings.dat"));
     EXPECT_NE(settings.find("<mystery>kept</mystery>"), std::string::npos);
     EXPECT_NE(settings.find("<username>  Ann  Lee </username>"), std::string::npos);
@@ -139,7 +139,7 @@ TEST(SaveFiles, AFileUnderAnotherTagGainsItsOwnBesideItAndLoadsAgain) {
         gameclass game;
         EXPECT_EQ(game.bestTimes[1], 0);
         game.bestTimes[1] = 50;
-        saveRecords(game);
+        save::saveRecords(game);
     }
     EXPECT_EQ(readFileText(home.file("zarvort.dat")).rfind("<OTHER>\n    <x>1</x>\n</OTHER>\n<VARIABLES>\n", 0), 0u);
     gameclass again;
@@ -175,7 +175,7 @@ TEST(SaveFiles, StoredNamesAreReadUpToWhatTheirNameEntriesWrite) {
         EXPECT_EQ(game.arcadeNames[0], std::string(10, 'Q'));
         EXPECT_EQ(game.arcadeNames[1], repeated(umlaut, 5));  // never half a character
         EXPECT_EQ(game.arcadeNames[2], "SHORT");
-        saveSettings(game);
+        save::saveSettings(game);
     }
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("user name longer than 15 bytes"), std::string::npos) << log;
@@ -207,9 +207,9 @@ TEST(SaveFiles, SavesKeepTheFileModeAndWriteThroughALink) {
     {
         gameclass game;
         game.scoreClient.userName = "ANN";
-        saveSettings(game);
+        save::saveSettings(game);
         game.bestTimes[2] = 777;
-        saveRecords(game);
+        save::saveRecords(game);
     }
     EXPECT_EQ(modeOf(home.file("settings.dat")), 0600u);
     struct stat link {};
@@ -232,7 +232,7 @@ void saveScoresIntoTheFileSizeLimit() {
     ::setrlimit(RLIMIT_CORE, &noCore);
     struct rlimit limit = {4000, 4000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    saveScores(game);
+    save::saveScores(game);
     ::_exit(3);
 }
 
@@ -317,8 +317,8 @@ TEST(SaveFiles, ASaveStoppedByAFileSizeLimitKeepsThePreviousFileWhole) {
         std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        saveSettings(game);  // fails, logged; play goes on
-        ::_exit(saveSettingsFile(game) ? 1 : 0);
+        save::saveSettings(game);  // fails, logged; play goes on
+        ::_exit(save::saveSettingsFile(game) ? 1 : 0);
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(readFileText(home.file("settings.dat")), before);
@@ -351,7 +351,7 @@ TEST(SaveFiles, AWriterKilledMidSaveLeavesAWholeFile) {
             for (int row = 0; row < arcadeRowCount; ++row) {
                 game.arcadeNames[row] = std::string(20000, round % 2 ? 'A' : 'B');
             }
-            saveScores(game);
+            save::saveScores(game);
         }
     }
     ::usleep(100000);
@@ -371,12 +371,12 @@ TEST(SaveFiles, AWriterKilledMidSaveLeavesAWholeFile) {
 TEST(DataFolder, XdgDataHomeHomeAndTheirFallbacks) {
     TempDataHome home;
     std::string folder;
-    ASSERT_TRUE(getDataFolder(folder));
+    ASSERT_TRUE(save::getDataFolder(folder));
     EXPECT_EQ(folder, home.root + "/ZarviVortane");
 
     // Missing parents are created.
     ::setenv("XDG_DATA_HOME", (home.root + "/deep/er").c_str(), 1);
-    EXPECT_EQ(saveFilePath("/scores.dat"), home.root + "/deep/er/ZarviVortane/scores.dat");
+    EXPECT_EQ(save::saveFilePath("/scores.dat"), home.root + "/deep/er/ZarviVortane/scores.dat");
     EXPECT_TRUE(fileExists(home.root + "/deep/er/ZarviVortane"));
 
     // An empty XDG_DATA_HOME counts as unset: HOME is used; the notices are
@@ -385,7 +385,7 @@ TEST(DataFolder, XdgDataHomeHomeAndTheirFallbacks) {
     const int status = inChild([&] {
         testing::internal::CaptureStderr();
         std::string f1, f2;
-        const bool ok = getDataFolder(f1) && getDataFolder(f2);
+        const bool ok = save::getDataFolder(f1) && save::getDataFolder(f2);
         const std::string err = testing::internal::GetCapturedStderr();
         const bool right = ok && f1 == home.root + "/home/.local/share/ZarviVortane" && f1 == f2 &&
                            err == "Couldn't find XDG_DATA_HOME.\nFall back to hardcoded ~/.local/share/ZarviVortane/.\n" &&
@@ -401,7 +401,7 @@ TEST(DataFolder, XdgDataHomeHomeAndTheirFallbacks) {
         if (::chdir(home.root.c_str()) != 0) ::_exit(2);
         testing::internal::CaptureStderr();
         std::string f;
-        const bool ok = getDataFolder(f);
+        const bool ok = save::getDataFolder(f);
         const std::string err = testing::internal::GetCapturedStderr();
         ::_exit(ok && f == "./data" && err == "Couldn't find XDG_DATA_HOME or HOME.\nFall back to ./data/\n" &&
                         !fileExists("data")
@@ -415,14 +415,14 @@ TEST(DataFolder, AnOverlongPathIsRefusedAndTheGameRunsOnDefaults) {
     TempDataHome home;
     ::setenv("XDG_DATA_HOME", (home.root + "/" + std::string(5000, 'x')).c_str(), 1);
     std::string folder = "old";
-    EXPECT_FALSE(getDataFolder(folder));
+    EXPECT_FALSE(save::getDataFolder(folder));
     EXPECT_TRUE(folder.empty());
-    EXPECT_EQ(saveFilePath("/zarvort.dat"), "");
+    EXPECT_EQ(save::saveFilePath("/zarvort.dat"), "");
     gameclass game;  // nothing loads, nothing saves, nothing overflows
     EXPECT_EQ(game.menuScreen, menuscreen::nameEntry);
     EXPECT_EQ(game.arcadeTimes[0], 3600);
-    saveSettings(game);
-    saveRecords(game);
+    save::saveSettings(game);
+    save::saveRecords(game);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 namespace {
 
+// The laid-out texts and their alignments, which every case below checks.
+using screens::screentext;
+using screens::textalign;
+
 class MenuTexts : public ::testing::Test, public screenfixture {
 protected:
     std::vector<screentext> texts;
@@ -41,18 +45,18 @@ protected:
     void ring(int entry) {
         game.levelState = levelstate::ring;
         game.ringIndex = entry;
-        texts = stageSelectTexts(game, graphics, trig);
+        texts = screens::stageSelectTexts(game, graphics, trig);
     }
     void gameOver(int slide = 0) {
         game.levelState = levelstate::firstLevel;
         game.endResult = 0;
         game.slideCounter = slide;
-        texts = gameOverTexts(game, graphics, trig);
+        texts = screens::gameOverTexts(game, graphics, trig);
     }
     void menu(int screen) {
         game.levelState = levelstate::menus;
         game.menuScreen = screen;
-        texts = menuScreenTexts(game, graphics, trig);
+        texts = screens::menuScreenTexts(game, graphics, trig);
     }
 };
 
@@ -203,7 +207,7 @@ TEST_F(MenuTexts, GameOverOnTheLastHyperLevelHasBlackTopPrompts) {
     game.levelState = levelstate::thirdLevel;
     game.hyperMode = 1;
     game.slideCounter = 0;
-    texts = gameOverTexts(game, graphics, trig);
+    texts = screens::gameOverTexts(game, graphics, trig);
     EXPECT_EQ(count("TAB - HIGH SCORES"), 2);
     const screentext* stage = find("ESC - STAGE SELECT");
     ASSERT_NE(stage, nullptr);
@@ -277,7 +281,7 @@ TEST_F(MenuTexts, LevelCompleteTexts) {
     game.endResult = 1;
     game.resultFrames = 59;
     trig.pulseValue = 0;
-    texts = levelCompleteTexts(game, trig);
+    texts = screens::levelCompleteTexts(game, trig);
     EXPECT_EQ(words(), (std::vector<std::string>{"CONGRATULATIONS", "LEVEL COMPLETE", "A NEW HYPER MODE IS AVAILABLE"}));
     expectText("CONGRATULATIONS", 1, 0, 180, textalign::centred, whiteText);
     expectText("LEVEL COMPLETE", 0, 0, 225, textalign::centred, whiteText);
@@ -287,19 +291,19 @@ TEST_F(MenuTexts, LevelCompleteTexts) {
     game.hyperMode = 1;
     game.unlockedHyper = {1, 1, 0};
     game.finishedHyper = {1, 0, 0};
-    texts = levelCompleteTexts(game, trig);
+    texts = screens::levelCompleteTexts(game, trig);
     expectText("3/6 SIDES COMPLETE", 0, 0, 271, textalign::centred, greyText(200));
     expectText("PRESS SPACE TO CONTINUE", 0, 0, 320, textalign::centred, whiteText);
 
     game.levelState = levelstate::thirdLevel;
     game.endResult = 2;
-    texts = levelCompleteTexts(game, trig);
+    texts = screens::levelCompleteTexts(game, trig);
     EXPECT_EQ(words(), (std::vector<std::string>{"CONGRATULATIONS", "GAME COMPLETE", "PRESS SPACE TO CONTINUE"}));
     expectText("GAME COMPLETE", 1, 0, 250, textalign::centred, greyText(200));
     expectText("PRESS SPACE TO CONTINUE", 0, 0, 320, textalign::centred, blackText);
 
     game.endResult = 3;
-    texts = levelCompleteTexts(game, trig);
+    texts = screens::levelCompleteTexts(game, trig);
     EXPECT_EQ(words(), (std::vector<std::string>{"CONGRATULATIONS", "PRESS SPACE TO CONTINUE"}));
 }
 
@@ -412,7 +416,7 @@ TEST_F(LeaderboardList, TwelveRowsFromTheCursorWithTheOwnRowPulsing) {
     EXPECT_EQ(find("P27"), nullptr);
     expectText("P15", 0, 185, 120, textalign::left, greyText(192));
     expectText("16", 0, 170, 120, textalign::right, greyText(192));
-    expectText(timeText(1500), 0, 598, 120, textalign::right, greyText(192));
+    expectText(screens::timeText(1500), 0, 598, 120, textalign::right, greyText(192));
     expectText("P25", 0, 185, 120 + 250, textalign::left, rgb{215, 128, 128});
     expectText("26", 0, 170, 370, textalign::right, rgb{215, 128, 128});
     expectText("P26", 0, 185, 395, textalign::left, greyText(192));
@@ -421,7 +425,7 @@ TEST_F(LeaderboardList, TwelveRowsFromTheCursorWithTheOwnRowPulsing) {
     menu(7);
     expectText("P15", 0, 185 - 250, 120, textalign::left, greyText(192));
     expectText("16", 0, 170 - 250, 120, textalign::right, greyText(192));
-    expectText(timeText(1500), 0, 598 + 250, 120, textalign::right, greyText(192));
+    expectText(screens::timeText(1500), 0, 598 + 250, 120, textalign::right, greyText(192));
 }
 
 TEST_F(LeaderboardList, FewRowsAndNoRows) {
@@ -503,20 +507,20 @@ TEST_F(MenuTexts, CreditsPages) {
     ASSERT_EQ(game.testersList.size(), 22u);
 
     game.ringIndex = 0;
-    texts = menuScreenTexts(game, graphics, trig);
+    texts = screens::menuScreenTexts(game, graphics, trig);
     expectText("CREDITS", 1, 0, 330, textalign::centred, whiteText);
     expectText("ESC - RETURN TO MENU", 0, 758, 1, textalign::right, whiteText);
     expectText("THANK YOU FOR PLAYING", 0, 0, 450, textalign::centred, whiteText);
     expectText("PAGE 1/3", 0, 0, 380, textalign::centred, greyText(164));
     const int tops[3] = {50, 140, 230};
-    for (int k = 0; k < creditLineCount; ++k) {
-        expectText(creditLine(k).role, 0, 180, tops[k] + 18, textalign::right, greyText(196));
-        expectText(creditLine(k).address, 0, 250, tops[k] + 45, textalign::left, greyText(128));
+    for (int k = 0; k < screens::creditLineCount; ++k) {
+        expectText(screens::creditLine(k).role, 0, 180, tops[k] + 18, textalign::right, greyText(196));
+        expectText(screens::creditLine(k).address, 0, 250, tops[k] + 45, textalign::left, greyText(128));
     }
-    EXPECT_EQ(find(creditLine(0).name)->font, 1);
+    EXPECT_EQ(find(screens::creditLine(0).name)->font, 1);
 
     game.ringIndex = 1;
-    texts = menuScreenTexts(game, graphics, trig);
+    texts = screens::menuScreenTexts(game, graphics, trig);
     expectText("TESTING AND FEEDBACK BY", 0, 0, 60, textalign::centred, greyText(196));
     expectText("PAGE 2/3", 0, 0, 380, textalign::centred, greyText(164));
     for (int i = 0; i < 6; ++i) {
@@ -527,7 +531,7 @@ TEST_F(MenuTexts, CreditsPages) {
     EXPECT_EQ(find(game.testersList[12]), nullptr);
 
     game.ringIndex = 2;
-    texts = menuScreenTexts(game, graphics, trig);
+    texts = screens::menuScreenTexts(game, graphics, trig);
     expectText("PAGE 3/3", 0, 0, 380, textalign::centred, greyText(164));
     for (int i = 0; i < 5; ++i) {
         expectText(game.testersList[static_cast<std::size_t>(12 + i)], 0, 334, 127 + 35 * i, textalign::right,
@@ -537,7 +541,7 @@ TEST_F(MenuTexts, CreditsPages) {
     }
 
     game.ringIndex = 3;
-    texts = menuScreenTexts(game, graphics, trig);
+    texts = screens::menuScreenTexts(game, graphics, trig);
     EXPECT_EQ(words(), (std::vector<std::string>{"CREDITS", "ESC - RETURN TO MENU", "THANK YOU FOR PLAYING"}));
 }
 
@@ -546,7 +550,7 @@ TEST_F(MenuTexts, CreditsWithAShortTestersList) {
     game.levelState = levelstate::menus;
     game.menuScreen = menuscreen::credits;
     game.ringIndex = 2;
-    texts = menuScreenTexts(game, graphics, trig);  // testers 12..21 are missing: empty lines, no crash
+    texts = screens::menuScreenTexts(game, graphics, trig);  // testers 12..21 are missing: empty lines, no crash
     EXPECT_EQ(count(""), 10);
 }
 

@@ -96,39 +96,41 @@ protected:
     }
 
     // One text alone on black.
-    frame textAlone(const screentext& item) {
+    frame textAlone(const screens::screentext& item) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        drawScreenText(graphics, item);
+        screens::drawScreenText(graphics, item);
         frame f;
         f.read();
         return f;
     }
     // The ink box of one text alone on black.
-    inkbox drawAlone(const screentext& item) { return inkIn(textAlone(item), 0, 0, windowWidth, windowHeight); }
+    inkbox drawAlone(const screens::screentext& item) {
+        return inkIn(textAlone(item), 0, 0, windowWidth, windowHeight);
+    }
 
-    const screentext& pick(const std::vector<screentext>& texts, const std::string& words) {
-        for (const screentext& t : texts)
+    const screens::screentext& pick(const std::vector<screens::screentext>& texts, const std::string& words) {
+        for (const screens::screentext& t : texts)
             if (t.text == words) return t;
         ADD_FAILURE() << "no text " << words;
-        static screentext none;
+        static screens::screentext none;
         return none;
     }
 
     // The ink lies where the alignment puts it, its top 4 units below y.
-    void expectPlaced(const screentext& item) {
+    void expectPlaced(const screens::screentext& item) {
         SCOPED_TRACE(item.text);
         const inkbox box = drawAlone(item);
         ASSERT_FALSE(box.empty()) << "no ink";
-        const int w = textWidthScaled(graphics, item.text, item.font);
+        const int w = render::textWidthScaled(graphics, item.text, item.font);
         switch (item.align) {
-            case textalign::left:
+            case screens::textalign::left:
                 EXPECT_NEAR(box.left, item.x, 3);
                 break;
-            case textalign::right:
+            case screens::textalign::right:
                 EXPECT_NEAR(box.right + 1, item.x, 3);
                 break;
-            case textalign::centred:
+            case screens::textalign::centred:
                 EXPECT_NEAR((box.left + box.right + 1) / 2, 384 + item.x, 3);
                 break;
         }
@@ -142,7 +144,7 @@ TEST_F(TextPixels, StageSelectTextsLandWhereLaidOut) {
     game.levelState = levelstate::ring;
     game.ringIndex = 0;
     game.bestTimes[0] = 754;
-    const std::vector<screentext> texts = stageSelectTexts(game, graphics, trig);
+    const std::vector<screens::screentext> texts = screens::stageSelectTexts(game, graphics, trig);
     for (const char* words : {"TAB - HIGH SCORES", "VORTANE", "DIFFICULTY:", "12:34", "PRESS SPACE TO START",
                               "ESC - RETURN TO MENU"})
         expectPlaced(pick(texts, words));
@@ -155,20 +157,20 @@ TEST_F(TextPixels, GameOverAndTitleTextsLandWhereLaidOut) {
     game.runTime = 754;
     game.bestTimes[0] = 1000;
     game.rankIndex = 1;
-    const std::vector<screentext> over = gameOverTexts(game, graphics, trig);
+    const std::vector<screens::screentext> over = screens::gameOverTexts(game, graphics, trig);
     for (const char* words : {"LAST", "12", ":34", "LEVEL 2", "LINE", "PRESS SPACE TO RETRY", "ESC - STAGE SELECT"})
         expectPlaced(pick(over, words));
 
     game.levelState = levelstate::menus;
     game.menuScreen = menuscreen::title;
     game.menuCursor = 0;
-    const std::vector<screentext> title = menuScreenTexts(game, graphics, trig);
+    const std::vector<screens::screentext> title = screens::menuScreenTexts(game, graphics, trig);
     // "   VORTANE" is left out: its leading blanks move its ink right of the measured box, as meant.
     for (const char* words : {"ZARVI ", "START GAME", "ESC - QUIT"}) expectPlaced(pick(title, words));
 }
 
 TEST_F(TextPixels, BlackPromptIsInvisibleOnBlack) {
-    screentext item;
+    screens::screentext item;
     item.text = "ESC - STAGE SELECT";
     item.x = 600;
     item.y = 10;
@@ -204,9 +206,9 @@ protected:
 
     // What the draw pass's display step did before the panels: the HUD shows its
     // "LEVEL UP" box while the count runs.
-    displaychanges displayFor() const {
-        displaychanges display;
-        display.hudDrawn = choosePanelPage(game) == panelpage::hud;
+    game::displaychanges displayFor() const {
+        game::displaychanges display;
+        display.hudDrawn = screens::choosePanelPage(game) == screens::panelpage::hud;
         display.levelUpBoxShown = display.hudDrawn && game.levelUpTimer > 0;
         return display;
     }
@@ -217,20 +219,20 @@ protected:
         glClearColor(key[0] / 255.0f, key[1] / 255.0f, key[2] / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         graphics.batchRenderer.clearLayers();
-        drawMenuPanels(game, graphics, trig, displayFor());
+        screens::drawMenuPanels(game, graphics, trig, displayFor());
         graphics.batchRenderer.render();
         frame f;
         f.read();
         return f;
     }
-    std::vector<screentext> screenTexts() const {
-        switch (chooseTextPage(game)) {
-            case textpage::menuScreen: return menuScreenTexts(game, graphics, trig);
-            case textpage::gameOver: return gameOverTexts(game, graphics, trig);
-            case textpage::levelComplete: return levelCompleteTexts(game, trig);
-            case textpage::stageSelect: return stageSelectTexts(game, graphics, trig);
-            case textpage::hud: return hudTexts(game);
-            case textpage::none: break;
+    std::vector<screens::screentext> screenTexts() const {
+        switch (screens::chooseTextPage(game)) {
+            case screens::textpage::menuScreen: return screens::menuScreenTexts(game, graphics, trig);
+            case screens::textpage::gameOver: return screens::gameOverTexts(game, graphics, trig);
+            case screens::textpage::levelComplete: return screens::levelCompleteTexts(game, trig);
+            case screens::textpage::stageSelect: return screens::stageSelectTexts(game, graphics, trig);
+            case screens::textpage::hud: return screens::hudTexts(game);
+            case screens::textpage::none: break;
         }
         return {};
     }
@@ -240,7 +242,7 @@ protected:
     // 0 where no panel is).
     std::vector<int> panelIndexMap() {
         graphics.batchRenderer.clearLayers();
-        drawMenuPanels(game, graphics, trig, displayFor());
+        screens::drawMenuPanels(game, graphics, trig, displayFor());
         const std::vector<batchquad> laid = quads();
         ShapeBatchRender& batch = graphics.batchRenderer;
         batch.clearLayers();
@@ -275,7 +277,7 @@ protected:
     std::vector<std::string> overflows(const std::string& screen) {
         const std::vector<int> panels = panelIndexMap();
         std::vector<std::string> found;
-        for (const screentext& item : screenTexts()) {
+        for (const screens::screentext& item : screenTexts()) {
             const frame ink = textAlone(item);
             std::vector<int> inkOnPanel(1 + static_cast<std::size_t>(*std::max_element(panels.begin(), panels.end())));
             int total = 0;
@@ -326,9 +328,9 @@ protected:
         FitPixels::SetUp();
         if (IsSkipped()) return;
         menuView(9);
-        std::vector<screentext> strip;
-        addLetterStripTexts(strip);
-        for (const screentext& item : strip) {
+        std::vector<screens::screentext> strip;
+        screens::addLetterStripTexts(strip);
+        for (const screens::screentext& item : strip) {
             const frame f = textAlone(item);
             const inkbox all = inkIn(f, 0, 320, windowWidth, 400, 100);
             ASSERT_FALSE(all.empty()) << item.text;
@@ -544,22 +546,22 @@ protected:
         testwindow::setUpScreen(windowWidth, windowHeight);
         appPtr = std::make_unique<zarvivort>();
         zarvivort& app = *appPtr;
-        buildTrigTables(app.trigtables);
-        setPromptTexts(app.platforminfo, 0, 0);
+        render::buildTrigTables(app.trigtables);
+        screens::setPromptTexts(app.platforminfo, 0, 0);
         app.game.promptTexts = app.platforminfo.promptTexts;
         app.graphics.initLayoutMetrics(0);
-        app.graphics.fontSizes = windowedFontSizes();
-        loadFontFrom(app.graphics, testFont());
-        fillLabelTexts(app.graphics);
-        setColourScheme(app.graphics.colours, 100, false);
+        app.graphics.fontSizes = render::windowedFontSizes();
+        render::loadFontFrom(app.graphics, testFont());
+        render::fillLabelTexts(app.graphics);
+        render::setColourScheme(app.graphics.colours, 100, false);
         app.game.deviceProfile = 0;
-        setCameraConstants(app.game);
+        render::setCameraConstants(app.game);
         app.graphics.textCacheDirty = 0;
     }
 
     frame display(const char* name) {
         zarvivort& app = *appPtr;
-        drawDisplay(app.game, app.graphics, app.trigtables, &app);
+        render::drawDisplay(app.game, app.graphics, app.trigtables, &app);
         frame f;
         f.read();
         if (const char* dir = std::getenv("ZV_SCREENSHOT_DIR")) f.writePpm(std::string(dir) + "/" + name + ".ppm");
@@ -603,7 +605,7 @@ TEST_F(ScreenPixels, OptionsCursorBarBehindTheChosenItem) {
     const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
     const std::array<int, 3> face{shown.red[4], shown.green[4], shown.blue[4]};
     // The bar's face shows left of the item text and its ink lies on the bar.
-    EXPECT_EQ(f.at(384 - textWidthScaled(appPtr->graphics, "CHANGE TO FULLSCREEN", 0) / 2 - 10, 270), face);
+    EXPECT_EQ(f.at(384 - render::textWidthScaled(appPtr->graphics, "CHANGE TO FULLSCREEN", 0) / 2 - 10, 270), face);
     const inkbox item = inkIn(f, 200, 262, 568, 280, 230);
     ASSERT_FALSE(item.empty()) << "DISABLE VSYNC";
     EXPECT_NEAR((item.left + item.right + 1) / 2, 384, 3);
@@ -619,7 +621,7 @@ TEST_F(ScreenPixels, HudTimeOnItsBoxes) {
     game.nextRankLabel = 1;
     game.previousThreshold = 600;
     game.nextThreshold = 1200;
-    setColourScheme(appPtr->graphics.colours, 0, true);  // the first level's colours
+    render::setColourScheme(appPtr->graphics.colours, 0, true);  // the first level's colours
     const frame f = display("hud");
     // Two-digit seconds: the label box starts at 499, the seconds box at 604.
     EXPECT_EQ(f.at(530, 26), (std::array<int, 3>{0, 0, 0})) << "label box";
@@ -633,7 +635,7 @@ TEST_F(ScreenPixels, HudTimeOnItsBoxes) {
     const std::array<int, 3> fill{shown.red[7], shown.green[7], shown.blue[7]};
     const std::array<int, 3> track{shown.red[1], shown.green[1], shown.blue[1]};
     ASSERT_NE(fill, track);
-    const int end = 18 + (textWidthScaled(appPtr->graphics, "LINE", 0) - 2) * 154 / 600;
+    const int end = 18 + (render::textWidthScaled(appPtr->graphics, "LINE", 0) - 2) * 154 / 600;
     EXPECT_EQ(f.at(20, 27), fill);
     EXPECT_EQ(f.at(end - 2, 27), fill);
     EXPECT_EQ(f.at(end + 3, 27), track);

@@ -20,52 +20,52 @@ struct shapecase {
 
 TEST_F(PanelShapes, CornersOfEveryShape) {
     const std::vector<shapecase> cases = {
-        {"panel widening", [](auto& g, auto& gr) { drawPanel(g, gr, 100, 200, 300, 260, 1); },
+        {"panel widening", [](auto& g, auto& gr) { screens::drawPanel(g, gr, 100, 200, 300, 260, 1); },
          {{{100, 200, 72, 260, 328, 260, 300, 200}, -1}}},
-        {"panel narrowing", [](auto& g, auto& gr) { drawPanel(g, gr, 100, 200, 300, 260, -1); },
+        {"panel narrowing", [](auto& g, auto& gr) { screens::drawPanel(g, gr, 100, 200, 300, 260, -1); },
          {{{100, 200, 128, 260, 272, 260, 300, 200}, -1}}},
-        {"panel rectangle", [](auto& g, auto& gr) { drawPanel(g, gr, 100, 200, 300, 260, 0); },
+        {"panel rectangle", [](auto& g, auto& gr) { screens::drawPanel(g, gr, 100, 200, 300, 260, 0); },
          {{{100, 200, 100, 260, 300, 260, 300, 200}, -1}}},
-        {"framed panel", [](auto& g, auto& gr) { drawFramedPanel(g, gr, 100, 200, 300, 260, 1); },
+        {"framed panel", [](auto& g, auto& gr) { screens::drawFramedPanel(g, gr, 100, 200, 300, 260, 1); },
          {{{94, 196, 62, 264, 338, 264, 306, 196}, 7}, {{100, 200, 72, 260, 328, 260, 300, 200}, 4}}},
-        {"box left", [](auto& g, auto& gr) { drawBoxLeft(g, gr, 100, 200, 300, 260); },
+        {"box left", [](auto& g, auto& gr) { screens::drawBoxLeft(g, gr, 100, 200, 300, 260); },
          {{{72, 200, 100, 260, 328, 260, 300, 200}, -1}}},
-        {"outlined box left", [](auto& g, auto& gr) { drawOutlinedBoxLeft(g, gr, 100, 200, 300, 260); },
+        {"outlined box left", [](auto& g, auto& gr) { screens::drawOutlinedBoxLeft(g, gr, 100, 200, 300, 260); },
          {{{68, 198, 98, 262, 332, 262, 302, 198}, 7}, {{72, 200, 100, 260, 328, 260, 300, 200}, -1}}},
-        {"box right", [](auto& g, auto& gr) { drawBoxRight(g, gr, 100, 200, 300, 260); },
+        {"box right", [](auto& g, auto& gr) { screens::drawBoxRight(g, gr, 100, 200, 300, 260); },
          {{{100, 200, 72, 260, 300, 260, 328, 200}, -1}}},
-        {"outlined box right", [](auto& g, auto& gr) { drawOutlinedBoxRight(g, gr, 100, 200, 300, 260); },
+        {"outlined box right", [](auto& g, auto& gr) { screens::drawOutlinedBoxRight(g, gr, 100, 200, 300, 260); },
          {{{98, 198, 68, 262, 302, 262, 332, 198}, 7}, {{100, 200, 72, 260, 300, 260, 328, 200}, -1}}},
-        {"outlined panel", [](auto& g, auto& gr) { drawOutlinedPanel(g, gr, 100, 200, 300, 260, -1); },
+        {"outlined panel", [](auto& g, auto& gr) { screens::drawOutlinedPanel(g, gr, 100, 200, 300, 260, -1); },
          {{{98, 198, 128, 262, 272, 262, 302, 198}, 7}, {{100, 200, 128, 260, 272, 260, 300, 200}, -1}}},
-        {"rectangle frame", [](auto& g, auto& gr) { drawRectFrame(g, gr, 100, 200, 300, 260, 5, 3); },
+        {"rectangle frame", [](auto& g, auto& gr) { screens::drawRectFrame(g, gr, 100, 200, 300, 260, 5, 3); },
          {{{100, 200, 100, 203, 300, 203, 300, 200}, 5},
           {{100, 257, 100, 260, 300, 260, 300, 257}, 5},
           {{100, 200, 103, 200, 103, 260, 100, 260}, 5},
           {{300, 200, 303, 200, 303, 260, 300, 260}, 5}}},
-        {"bar", [](auto& g, auto& gr) { drawBar(g, gr, 100, 200, 300, 200, 7); },
+        {"bar", [](auto& g, auto& gr) { screens::drawBar(g, gr, 100, 200, 300, 200, 7); },
          {{{99, 199, 99, 201, 301, 201, 301, 199}, 7}}},
-        {"black quad", [](auto& g, auto& gr) { drawQuad(g, gr, 1, 2, 3, 4, 5, 6, 7, 8); },
+        {"black quad", [](auto& g, auto& gr) { screens::drawQuad(g, gr, 1, 2, 3, 4, 5, 6, 7, 8); },
          {{{1, 2, 3, 4, 5, 6, 7, 8}, -1}}},
-        {"left badge", [](auto& g, auto& gr) { drawBadgeLeft(g, gr, 80, 330, false); },
+        {"left badge", [](auto& g, auto& gr) { screens::drawBadgeLeft(g, gr, 80, 330, false); },
          {{{37, 338, 75, 418, 193, 418, 155, 338}, -1},
           {{42, 330, 80, 410, 198, 410, 160, 330}, 7},
           {{50, 334, 84, 406, 190, 406, 156, 334}, 4},
           {{93, 354, 108, 386, 163, 386, 148, 354}, -1},
           {{90, 342, 116, 398, 84, 370, 90, 342}, -1}}},
-        {"right badge", [](auto& g, auto& gr) { drawBadgeRight(g, gr, 608, 330, false); },
+        {"right badge", [](auto& g, auto& gr) { screens::drawBadgeRight(g, gr, 608, 330, false); },
          {{{613, 338, 575, 418, 693, 418, 731, 338}, -1},
           {{608, 330, 570, 410, 688, 410, 726, 330}, 7},
           {{612, 334, 578, 406, 684, 406, 718, 334}, 4},
           {{620, 354, 605, 386, 660, 386, 675, 354}, -1},
           {{668, 342, 642, 398, 684, 370, 668, 342}, -1}}},
-        {"pressed left badge", [](auto& g, auto& gr) { drawBadgeLeft(g, gr, 80, 330, true); },
+        {"pressed left badge", [](auto& g, auto& gr) { screens::drawBadgeLeft(g, gr, 80, 330, true); },
          {{{37, 338, 75, 418, 193, 418, 155, 338}, -1},
           {{39, 336, 77, 416, 195, 416, 157, 336}, 7},
           {{47, 340, 81, 412, 187, 412, 153, 340}, 4},
           {{90, 360, 105, 392, 160, 392, 145, 360}, -1},
           {{87, 348, 113, 404, 81, 376, 87, 348}, -1}}},
-        {"pressed right badge", [](auto& g, auto& gr) { drawBadgeRight(g, gr, 608, 330, true); },
+        {"pressed right badge", [](auto& g, auto& gr) { screens::drawBadgeRight(g, gr, 608, 330, true); },
          {{{613, 338, 575, 418, 693, 418, 731, 338}, -1},
           {{611, 336, 573, 416, 691, 416, 729, 336}, 7},
           {{615, 340, 581, 412, 687, 412, 721, 340}, 4},
@@ -84,10 +84,10 @@ TEST_F(PanelShapes, CornersOfEveryShape) {
 
 TEST_F(PanelShapes, OutlineFlagSwitchesTheOutlinedVariants) {
     graphics.outlineFlag = 1;
-    drawBoxLeft(game, graphics, 100, 200, 300, 260);
-    drawPanel(game, graphics, 100, 200, 300, 260, 1);
-    drawBoxRight(game, graphics, 100, 200, 300, 260);
-    drawFramedPanel(game, graphics, 100, 200, 300, 260, 1);  // not affected
+    screens::drawBoxLeft(game, graphics, 100, 200, 300, 260);
+    screens::drawPanel(game, graphics, 100, 200, 300, 260, 1);
+    screens::drawBoxRight(game, graphics, 100, 200, 300, 260);
+    screens::drawFramedPanel(game, graphics, 100, 200, 300, 260, 1);  // not affected
     const std::vector<batchquad> got = quads();
     ASSERT_EQ(got.size(), 8u);
     EXPECT_EQ(got[0], quad({68, 198, 98, 262, 332, 262, 302, 198}, 7));
@@ -102,7 +102,7 @@ TEST_F(PanelShapes, FullscreenPlacesCornersThroughTheLetterbox) {
     graphics.letterboxScaleX = graphics.letterboxScaleY = 2.0;
     graphics.letterboxOffsetX = 96.0;
     graphics.letterboxOffsetY = 0.0;
-    drawBar(game, graphics, 100, 200, 300, 200, 7);
+    screens::drawBar(game, graphics, 100, 200, 300, 200, 7);
     EXPECT_EQ(quads(), std::vector<batchquad>{quad({294, 398, 294, 402, 698, 402, 698, 398}, 7)});
 }
 
@@ -110,10 +110,10 @@ TEST_F(PanelShapes, FullscreenPlacesCornersThroughTheLetterbox) {
 
 class ScreenPanels : public ::testing::Test, public screenfixture {
 protected:
-    displaychanges display() {
+    game::displaychanges display() {
         graphics.batchRenderer.clearLayers();
-        const displaychanges changes = applyDisplayState(game, graphics, trig);
-        drawMenuPanels(game, graphics, trig, changes);
+        const game::displaychanges changes = game::applyDisplayState(game, graphics, trig);
+        screens::drawMenuPanels(game, graphics, trig, changes);
         return changes;
     }
     void menu(int screen) {
@@ -143,18 +143,18 @@ protected:
 TEST_F(ScreenPanels, DispatchFollowsTheViewAndTheLevelState) {
     struct dispatchcase {
         int levelState, gameOverCounter, zoom, endResult, tutorial;
-        panelpage page;
+        screens::panelpage page;
     };
     const dispatchcase cases[] = {
-        {levelstate::menus, 60, 320, 0, 0, panelpage::menuScreen},
-        {levelstate::firstLevel, 60, 320, 0, 0, panelpage::gameOver},
-        {levelstate::thirdLevel, 60, 300, 1, 0, panelpage::levelComplete},
-        {levelstate::ring, 60, 320, 0, 0, panelpage::none},
-        {levelstate::ring, 0, 40, 0, 0, panelpage::stageSelect},
-        {levelstate::firstLevel, 60, 299, 0, 0, panelpage::hud},
-        {levelstate::secondLevel, 0, 40, 0, 1, panelpage::tutorial},
-        {levelstate::menus, 1, 320, 0, 0, panelpage::none},
-        {-3, 0, 40, 0, 0, panelpage::none},  // no such state
+        {levelstate::menus, 60, 320, 0, 0, screens::panelpage::menuScreen},
+        {levelstate::firstLevel, 60, 320, 0, 0, screens::panelpage::gameOver},
+        {levelstate::thirdLevel, 60, 300, 1, 0, screens::panelpage::levelComplete},
+        {levelstate::ring, 60, 320, 0, 0, screens::panelpage::none},
+        {levelstate::ring, 0, 40, 0, 0, screens::panelpage::stageSelect},
+        {levelstate::firstLevel, 60, 299, 0, 0, screens::panelpage::hud},
+        {levelstate::secondLevel, 0, 40, 0, 1, screens::panelpage::tutorial},
+        {levelstate::menus, 1, 320, 0, 0, screens::panelpage::none},
+        {-3, 0, 40, 0, 0, screens::panelpage::none},  // no such state
     };
     for (const dispatchcase& c : cases) {
         game.levelState = c.levelState;
@@ -162,7 +162,7 @@ TEST_F(ScreenPanels, DispatchFollowsTheViewAndTheLevelState) {
         game.zoom = c.zoom;
         game.endResult = c.endResult;
         game.tutorialActive = static_cast<uint8_t>(c.tutorial);
-        EXPECT_EQ(choosePanelPage(game), c.page) << "level state " << c.levelState << " zoom " << c.zoom;
+        EXPECT_EQ(screens::choosePanelPage(game), c.page) << "level state " << c.levelState << " zoom " << c.zoom;
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(HudPanels, RecordLineFillsTheBarAndBestLineKeepsLabel3) {
     game.nextThreshold = 7200;
     graphics.labelRefreshDone = 1;
     display();
-    EXPECT_EQ(graphics.labelTexts[3], "BEST: " + bestTimeText(game));
+    EXPECT_EQ(graphics.labelTexts[3], "BEST: " + screens::bestTimeText(game));
     EXPECT_EQ(graphics.labelTexts[3], "BEST: 66:40");
     EXPECT_EQ(graphics.labelRefreshDone, 0) << "a changed text is captured again";
     EXPECT_TRUE(has(rankBox(width("BEST: 66:40"))));

@@ -31,12 +31,12 @@ inline std::ostream& operator<<(std::ostream& out, const batchquad& q) {
 
 struct screenfixture : scenefixture {
     screenfixture() {
-        graphics.fontSizes = windowedFontSizes();
-        loadFontFrom(graphics, testFont());
+        graphics.fontSizes = render::windowedFontSizes();
+        render::loadFontFrom(graphics, testFont());
         platformdata platform;
-        setPromptTexts(platform, 0, 0);
+        screens::setPromptTexts(platform, 0, 0);
         game.promptTexts = platform.promptTexts;
-        fillLabelTexts(graphics);
+        render::fillLabelTexts(graphics);
         // Nine distinct colours, none black, whatever the blend: colours can then
         // tell the shapes apart.
         for (colourpalette* p : {&graphics.colours.paletteA, &graphics.colours.paletteB,
@@ -50,7 +50,7 @@ struct screenfixture : scenefixture {
         graphics.batchRenderer.clearLayers();
     }
 
-    int width(const std::string& text, int font = 0) const { return textWidthScaled(graphics, text, font); }
+    int width(const std::string& text, int font = 0) const { return render::textWidthScaled(graphics, text, font); }
 
     // The quads in the batch, in the order they were added.
     std::vector<batchquad> quads() const {

@@ -22,20 +22,21 @@ struct gamefixture : ::testing::Test {
     gamefixture() {
         game.scoreClient.stop();
         platformdata platform;
-        setPromptTexts(platform, 0, 0);
+        screens::setPromptTexts(platform, 0, 0);
         game.promptTexts = platform.promptTexts;
     }
 };
 
-std::string describe(const screentext& t) {
-    const char* align = t.align == textalign::left ? "left" : t.align == textalign::right ? "right" : "centred";
+std::string describe(const screens::screentext& t) {
+    const char* align =
+        t.align == screens::textalign::left ? "left" : t.align == screens::textalign::right ? "right" : "centred";
     return t.text + " f" + std::to_string(t.font) + " (" + std::to_string(t.x) + "," + std::to_string(t.y) + ") " +
            align + " " + std::to_string(t.r) + "/" + std::to_string(t.g) + "/" + std::to_string(t.b);
 }
 
-std::vector<std::string> describeAll(const std::vector<screentext>& texts) {
+std::vector<std::string> describeAll(const std::vector<screens::screentext>& texts) {
     std::vector<std::string> out;
-    for (const screentext& t : texts) out.push_back(describe(t));
+    for (const screens::screentext& t : texts) out.push_back(describe(t));
     return out;
 }
 
@@ -44,7 +45,7 @@ std::vector<std::string> describeAll(const std::vector<screentext>& texts) {
 TEST(PromptTexts, KeyboardSetAndResets) {
     platformdata platform;
     platform.promptTexts[15] = "left over";
-    setPromptTexts(platform, 0, 0);
+    screens::setPromptTexts(platform, 0, 0);
     EXPECT_EQ(platform.promptTexts[0], "ESC - RETURN TO MENU");
     EXPECT_EQ(platform.promptTexts[6], "PRESS SPACE TO RETRY");
     EXPECT_EQ(platform.promptTexts[11], "TAB - HIGH SCORES");
@@ -52,34 +53,34 @@ TEST(PromptTexts, KeyboardSetAndResets) {
     EXPECT_EQ(platform.inputKind, 0);
     EXPECT_EQ(platform.deviceProfile, 0);
 
-    setPromptTexts(platform, 1, 3);
+    screens::setPromptTexts(platform, 1, 3);
     EXPECT_EQ(platform.promptTexts[1], "TAP TO START");
     EXPECT_EQ(platform.inputKind, 1);
     EXPECT_EQ(platform.deviceProfile, 3);
 
     // Any other variant only empties the texts.
-    setPromptTexts(platform, 7, 0);
+    screens::setPromptTexts(platform, 7, 0);
     for (const std::string& text : platform.promptTexts) EXPECT_EQ(text, "");
 }
 
 TEST(PromptTexts, NamesAndTheirDefaults) {
-    EXPECT_EQ(rankName(0), "POINT");
-    EXPECT_EQ(rankName(5), "VORTANE");
-    EXPECT_EQ(rankName(6), "POLYGON");
-    EXPECT_EQ(rankName(-1), "POLYGON");
-    EXPECT_EQ(milestoneLabel(3), "45 SECONDS");
-    EXPECT_EQ(milestoneLabel(5), "STAGE COMPLETE");
-    EXPECT_EQ(milestoneLabel(6), "");
-    EXPECT_EQ(levelName(4), "HYPER VORTANER");
-    EXPECT_EQ(levelName(7), "VORTANE");
-    EXPECT_EQ(levelName(-1), "VORTANE");
+    EXPECT_EQ(screens::rankName(0), "POINT");
+    EXPECT_EQ(screens::rankName(5), "VORTANE");
+    EXPECT_EQ(screens::rankName(6), "POLYGON");
+    EXPECT_EQ(screens::rankName(-1), "POLYGON");
+    EXPECT_EQ(screens::milestoneLabel(3), "45 SECONDS");
+    EXPECT_EQ(screens::milestoneLabel(5), "STAGE COMPLETE");
+    EXPECT_EQ(screens::milestoneLabel(6), "");
+    EXPECT_EQ(screens::levelName(4), "HYPER VORTANER");
+    EXPECT_EQ(screens::levelName(7), "VORTANE");
+    EXPECT_EQ(screens::levelName(-1), "VORTANE");
 
     const struct {
         const char* code;
         const char* text;
     } codes[] = {{"b4", "BUTTON 4"}, {"p0", "D-PAD 0"}, {"+2", "AXIS 2 +"}, {"-1", "AXIS 1 -"},
                  {"b", "BUTTON "},   {"", "???"},      {"x3", "???"}};
-    for (const auto& c : codes) EXPECT_EQ(joypadCodeText(c.code), c.text) << c.code;
+    for (const auto& c : codes) EXPECT_EQ(screens::joypadCodeText(c.code), c.text) << c.code;
 }
 
 TEST(PromptTexts, TimeTexts) {
@@ -87,54 +88,54 @@ TEST(PromptTexts, TimeTexts) {
         int steps;
         const char* text;
     } cases[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {754, "12:34"}, {3600, "60:00"}, {6000, "100:00"}};
-    for (const auto& c : cases) EXPECT_EQ(timeText(c.steps), c.text) << c.steps;
+    for (const auto& c : cases) EXPECT_EQ(screens::timeText(c.steps), c.text) << c.steps;
 }
 
 TEST_F(gamefixture, BestTimeTextsStayInsideTheTable) {
     game.bestTimes = {1000, 2, 3, 4, 5, 3661};
     game.levelState = levelstate::thirdLevel;
     game.hyperMode = 1;
-    EXPECT_EQ(bestTimeText(game), "61:01");
+    EXPECT_EQ(screens::bestTimeText(game), "61:01");
     // Outside a level (the ring, the final scene) the slot is still a table row.
     for (int state : {levelstate::ring, levelstate::menus, levelstate::finale}) {
         game.levelState = state;
-        EXPECT_NO_FATAL_FAILURE(bestTimeText(game));
+        EXPECT_NO_FATAL_FAILURE(screens::bestTimeText(game));
     }
-    EXPECT_EQ(levelBestTimeText(game, 0), "16:40");
-    EXPECT_EQ(levelBestTimeText(game, 9), levelBestTimeText(game, 5));
-    EXPECT_EQ(levelBestTimeText(game, -3), levelBestTimeText(game, 0));
+    EXPECT_EQ(screens::levelBestTimeText(game, 0), "16:40");
+    EXPECT_EQ(screens::levelBestTimeText(game, 9), screens::levelBestTimeText(game, 5));
+    EXPECT_EQ(screens::levelBestTimeText(game, -3), screens::levelBestTimeText(game, 0));
 }
 
 TEST_F(gamefixture, TesterNamesAreReadWithinTheList) {
     ASSERT_EQ(game.testersList.size(), 22u);
-    EXPECT_EQ(testerName(game, 0), game.testersList[0]);
-    EXPECT_EQ(testerName(game, 21), game.testersList[21]);
-    EXPECT_EQ(testerName(game, 22), "");
-    EXPECT_EQ(testerName(game, -1), "");
+    EXPECT_EQ(screens::testerName(game, 0), game.testersList[0]);
+    EXPECT_EQ(screens::testerName(game, 21), game.testersList[21]);
+    EXPECT_EQ(screens::testerName(game, 22), "");
+    EXPECT_EQ(screens::testerName(game, -1), "");
     game.testersList.resize(5);
-    EXPECT_EQ(testerName(game, 12), "");
+    EXPECT_EQ(screens::testerName(game, 12), "");
 }
 
 TEST_F(gamefixture, TextPageByViewAndScreen) {
     const struct {
         int levelState, gameOverCounter, zoom, endResult;
-        textpage page;
+        screens::textpage page;
     } cases[] = {
-        {levelstate::menus, 60, 320, 0, textpage::menuScreen},
-        {levelstate::firstLevel, 60, 300, 0, textpage::gameOver},
-        {levelstate::thirdLevel, 2, 320, 1, textpage::levelComplete},
-        {levelstate::ring, 60, 320, 0, textpage::none},
-        {levelstate::firstLevel, 60, 299, 0, textpage::hud},  // the HUD stays through the zoom out
-        {levelstate::secondLevel, 0, 40, 0, textpage::hud},
-        {levelstate::ring, 0, 40, 0, textpage::stageSelect},
-        {levelstate::menus, 1, 320, 0, textpage::none},
+        {levelstate::menus, 60, 320, 0, screens::textpage::menuScreen},
+        {levelstate::firstLevel, 60, 300, 0, screens::textpage::gameOver},
+        {levelstate::thirdLevel, 2, 320, 1, screens::textpage::levelComplete},
+        {levelstate::ring, 60, 320, 0, screens::textpage::none},
+        {levelstate::firstLevel, 60, 299, 0, screens::textpage::hud},  // the HUD stays through the zoom out
+        {levelstate::secondLevel, 0, 40, 0, screens::textpage::hud},
+        {levelstate::ring, 0, 40, 0, screens::textpage::stageSelect},
+        {levelstate::menus, 1, 320, 0, screens::textpage::none},
     };
     for (const auto& c : cases) {
         game.levelState = c.levelState;
         game.gameOverCounter = c.gameOverCounter;
         game.zoom = c.zoom;
         game.endResult = c.endResult;
-        EXPECT_EQ(chooseTextPage(game), c.page) << c.levelState << " " << c.gameOverCounter << " " << c.zoom;
+        EXPECT_EQ(screens::chooseTextPage(game), c.page) << c.levelState << " " << c.gameOverCounter << " " << c.zoom;
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(gamefixture, HudTimeBlockFollowsTheDigits) {
     for (const auto& c : cases) {
         game.runTime = c.runTime;
         game.hyperMode = c.hyper ? 1 : 0;
-        const std::vector<std::string> texts = describeAll(hudTexts(game));
+        const std::vector<std::string> texts = describeAll(screens::hudTexts(game));
         ASSERT_EQ(texts.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), c.block) << c.runTime;
     }
@@ -169,31 +170,31 @@ TEST_F(gamefixture, HudRankBox) {
     // A level-up: the word pair starts grey (90 has bit 3 set) and turns white at 87.
     game.rankIndex = 2;
     game.levelUpTimer = 90;
-    std::vector<std::string> texts = describeAll(hudTexts(game));
+    std::vector<std::string> texts = describeAll(screens::hudTexts(game));
     EXPECT_EQ(texts[0], "LEVEL UP f0 (15,2) left 164/164/164");
     EXPECT_EQ(texts[1], "TRIANGLE f1 (15,24) left 164/164/164");
     game.levelUpTimer = 87;
-    EXPECT_EQ(describeAll(hudTexts(game))[1], "TRIANGLE f1 (15,24) left 255/255/255");
+    EXPECT_EQ(describeAll(screens::hudTexts(game))[1], "TRIANGLE f1 (15,24) left 255/255/255");
     game.rankIndex = 6;
-    EXPECT_EQ(describeAll(hudTexts(game))[1], "POLYGON f1 (15,24) left 255/255/255");
+    EXPECT_EQ(describeAll(screens::hudTexts(game))[1], "POLYGON f1 (15,24) left 255/255/255");
 
     game.levelUpTimer = 0;
     game.newBestFlash = 45;  // bit 3 set
-    EXPECT_EQ(describeAll(hudTexts(game))[0], "NEW RECORD f1 (15,2) left 164/164/164");
+    EXPECT_EQ(describeAll(screens::hudTexts(game))[0], "NEW RECORD f1 (15,2) left 164/164/164");
 
     // The rank line slides with rankFlash.
     game.newBestFlash = 0;
     game.rankIndex = 1;
     game.nextRankLabel = 2;
     game.rankFlash = 30;
-    EXPECT_EQ(describeAll(hudTexts(game))[0], "TRIANGLE f0 (45,2) left 255/255/255");
+    EXPECT_EQ(describeAll(screens::hudTexts(game))[0], "TRIANGLE f0 (45,2) left 255/255/255");
 
     game.rankFlash = 0;
     game.rankIndex = 5;
     game.runTime = 3700;
-    EXPECT_EQ(describeAll(hudTexts(game))[0], "BEST: 66:40 f0 (15,2) left 255/255/255");
+    EXPECT_EQ(describeAll(screens::hudTexts(game))[0], "BEST: 66:40 f0 (15,2) left 255/255/255");
     game.runTime = 4000;
-    EXPECT_EQ(describeAll(hudTexts(game))[0], "NEW RECORD f0 (15,2) left 255/255/255");
+    EXPECT_EQ(describeAll(screens::hudTexts(game))[0], "NEW RECORD f0 (15,2) left 255/255/255");
 }
 
 TEST_F(gamefixture, TutorialShowsOnlyItsLinesInTheTurningLesson) {
@@ -201,14 +202,14 @@ TEST_F(gamefixture, TutorialShowsOnlyItsLinesInTheTurningLesson) {
     game.tutorialActive = 1;
     game.tutorialStep = 1;
     game.slideCounter = 10;
-    EXPECT_EQ(describeAll(hudTexts(game)),
+    EXPECT_EQ(describeAll(screens::hudTexts(game)),
               (std::vector<std::string>{"PRESS LEFT AND RIGHT KEYS f0 (0,-50) centred 255/255/255",
                                         "TO MOVE AROUND THE VORTANE f0 (0,-25) centred 255/255/255"}));
     game.slideCounter = 0;
-    EXPECT_EQ(hudTexts(game)[0].y, 30);
-    EXPECT_EQ(hudTexts(game)[1].y, 55);
+    EXPECT_EQ(screens::hudTexts(game)[0].y, 30);
+    EXPECT_EQ(screens::hudTexts(game)[1].y, 55);
     for (int step : {0, 2, 3, 4}) {
         game.tutorialStep = step;
-        EXPECT_TRUE(hudTexts(game).empty()) << step;
+        EXPECT_TRUE(screens::hudTexts(game).empty()) << step;
     }
 }

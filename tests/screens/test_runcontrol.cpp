@@ -48,9 +48,9 @@ TEST_F(RunControlTest, StartValuesPerLevel) {
         app->graphics.colours.currentScheme = 3;
         app->graphics.colours.flashState = 0;
         app->sound.currentMusic = 0;
-        spawnWall(g, 0, 0, 200, 0);
+        game::spawnWall(g, 0, 0, 200, 0);
         scripteddraws draws({1});
-        startRun(g, app->graphics, app->sound, draws);
+        screens::startRun(g, app->graphics, app->sound, draws);
         const std::string what = "level " + std::to_string(r.level) + (r.hyper ? " hyper" : "");
         EXPECT_EQ(g.gameOverCounter, 0) << what;
         EXPECT_EQ(g.wallCount, 0) << what;
@@ -82,14 +82,14 @@ TEST_F(RunControlTest, RankLineStartsAtTheBoardsBestRank) {
     gameclass& g = game();
     g.bestTimes[2] = 8000;
     scripteddraws draws;
-    startRun(g, app->graphics, app->sound, draws);
+    screens::startRun(g, app->graphics, app->sound, draws);
     EXPECT_EQ(g.rankIndex, 6);
     EXPECT_EQ(g.nextThreshold, 8000);
     EXPECT_EQ(g.previousThreshold, 0);
 
     menuViewOf(2, false);
     g.bestTimes[2] = 1300;
-    startRun(g, app->graphics, app->sound, draws);
+    screens::startRun(g, app->graphics, app->sound, draws);
     EXPECT_EQ(g.rankIndex, 2);
     EXPECT_EQ(g.nextThreshold, 1800);
 }
@@ -100,7 +100,7 @@ TEST_F(RunControlTest, FirstRunIsTheTutorialAndKeepsTheResultVoiceFlag) {
     g.tutorialFlag = 0;
     app->graphics.resultVoiceDone = 1;
     scripteddraws draws;
-    startRun(g, app->graphics, app->sound, draws);
+    screens::startRun(g, app->graphics, app->sound, draws);
     EXPECT_EQ(g.tutorialActive, 1);
     EXPECT_EQ(g.tutorialStep, 0);
     EXPECT_EQ(app->graphics.resultVoiceDone, 1);
@@ -108,7 +108,7 @@ TEST_F(RunControlTest, FirstRunIsTheTutorialAndKeepsTheResultVoiceFlag) {
     g.tutorialFlag = 1;
     g.tutorialActive = 0;
     menuViewOf(1, false);
-    startRun(g, app->graphics, app->sound, draws);
+    screens::startRun(g, app->graphics, app->sound, draws);
     EXPECT_EQ(app->graphics.resultVoiceDone, 0);
 }
 
@@ -116,17 +116,17 @@ TEST_F(RunControlTest, RetryWantsUpOrActionAtTheMenuZoom) {
     gameclass& g = game();
     menuViewOf(0, false);
     g.virtualButtons.fill(0);
-    EXPECT_FALSE(runStartWanted(g));
+    EXPECT_FALSE(screens::runStartWanted(g));
     g.virtualButtons[buttonUp] = 1;
-    EXPECT_TRUE(runStartWanted(g));
+    EXPECT_TRUE(screens::runStartWanted(g));
     g.virtualButtons[buttonUp] = 0;
     g.virtualButtons[buttonAction] = 1;
-    EXPECT_TRUE(runStartWanted(g));
+    EXPECT_TRUE(screens::runStartWanted(g));
     g.zoom = menuEntryZoom;
-    EXPECT_FALSE(runStartWanted(g));
+    EXPECT_FALSE(screens::runStartWanted(g));
     g.zoom = menuZoom;
     g.levelState = levelstate::menus;
-    EXPECT_FALSE(runStartWanted(g));
+    EXPECT_FALSE(screens::runStartWanted(g));
 }
 
 TEST_F(RunControlTest, TurningWithMomentum) {
@@ -137,22 +137,22 @@ TEST_F(RunControlTest, TurningWithMomentum) {
     g.turnMomentum = 0;
     g.virtualButtons.fill(0);
     g.virtualButtons[buttonRight] = 1;
-    turnAndEscape(g);
+    screens::turnAndEscape(g);
     EXPECT_EQ(g.playerAngle, 356);
     EXPECT_EQ(g.turnDirection, -1);
     EXPECT_EQ(g.turnMomentum, 1);
 
     g.virtualButtons[buttonLeft] = 1;  // both held: left wins
     g.previousPlayerAngle = 355;
-    turnAndEscape(g);
+    screens::turnAndEscape(g);
     EXPECT_EQ(g.playerAngle, 2);
     EXPECT_EQ(g.turnDirection, 1);
     EXPECT_EQ(g.turnMomentum, 0);
 
-    for (int k = 0; k < 15; ++k) turnAndEscape(g);
+    for (int k = 0; k < 15; ++k) screens::turnAndEscape(g);
     EXPECT_EQ(g.turnMomentum, -10);
     g.virtualButtons.fill(0);
-    turnAndEscape(g);
+    screens::turnAndEscape(g);
     EXPECT_EQ(g.turnMomentum, -9);
 }
 
@@ -162,10 +162,10 @@ TEST_F(RunControlTest, EscapeEndsThePlayButNotTheFinalScene) {
     g.virtualButtons.fill(0);
     g.virtualButtons[buttonBack] = 1;
     g.inputLatch = 1;
-    turnAndEscape(g);
+    screens::turnAndEscape(g);
     EXPECT_EQ(g.hitCounter, 0) << "a latched back button is swallowed";
     g.inputLatch = 0;
-    turnAndEscape(g);
+    screens::turnAndEscape(g);
     EXPECT_EQ(g.hitCounter, 2);
     EXPECT_EQ(g.quitRequest, 1);
     EXPECT_EQ(g.inputLatch, 1);
@@ -175,7 +175,7 @@ TEST_F(RunControlTest, EscapeEndsThePlayButNotTheFinalScene) {
     g.endResult = 3;
     g.hitCounter = 2;
     scripteddraws draws;
-    updateGame(*app, draws);
+    game::updateGame(*app, draws);
     EXPECT_EQ(g.hitCounter, 0);
     EXPECT_EQ(g.gameOverCounter, 0);
 }
@@ -199,15 +199,15 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     gameclass& g = game();
     // Game-over view: the colours pulse with the pulse value.
     menuViewOf(0, false);
-    setColourScheme(app->graphics.colours, 0, true);
+    render::setColourScheme(app->graphics.colours, 0, true);
     app->trigtables.pulseValue = 40;
     g.flashTimer = 0;
-    displaychanges changes = applyDisplayState(g, app->graphics, app->trigtables);
+    game::displaychanges changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(g.blendAmount, 215);
     EXPECT_FALSE(changes.hudDrawn);
     colourschemestate expected;
-    setColourScheme(expected, 0, false);
-    blendPalette(expected, 215);
+    render::setColourScheme(expected, 0, false);
+    render::blendPalette(expected, 215);
     EXPECT_EQ(app->graphics.colours.blendedPalette.red, expected.blendedPalette.red);
 
     // Flash on top: white, and the HUD is not drawn, so its timer waits.
@@ -215,18 +215,18 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     g.gameOverCounter = 0;
     g.zoom = playZoom;
     g.levelUpTimer = 2;
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(app->graphics.colours.blendedPalette.green[4], 255);
     EXPECT_EQ(g.levelUpTimer, 2);
 
     // HUD: the level-up box counts down once per display.
     g.flashTimer = 0;
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_TRUE(changes.hudDrawn);
     EXPECT_TRUE(changes.levelUpBoxShown);
     EXPECT_EQ(g.levelUpTimer, 1);
-    applyDisplayState(g, app->graphics, app->trigtables);
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    game::applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_FALSE(changes.levelUpBoxShown);
     EXPECT_EQ(g.levelUpTimer, 0);
 
@@ -236,14 +236,14 @@ TEST_F(RunControlTest, DisplayStateChanges) {
     g.bestTimes[0] = 5000;
     g.previousThreshold = 3600;
     g.nextThreshold = 7200;
-    applyDisplayState(g, app->graphics, app->trigtables);
+    game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_EQ(g.previousThreshold, 0);
     EXPECT_EQ(g.nextThreshold, 5000);
 
     // The tutorial shows no HUD.
     g.tutorialActive = 1;
     g.levelUpTimer = 5;
-    changes = applyDisplayState(g, app->graphics, app->trigtables);
+    changes = game::applyDisplayState(g, app->graphics, app->trigtables);
     EXPECT_FALSE(changes.hudDrawn);
     EXPECT_EQ(g.levelUpTimer, 5);
 }

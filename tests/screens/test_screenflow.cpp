@@ -42,7 +42,7 @@ protected:
         ofSoundPlayerFactory sounds;
         if (withSound) {
             ::setenv("ALSOFT_DRIVERS", "null", 1);
-            sounds = makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
+            sounds = audio::makeOpenALPlayerFactory(std::make_shared<ofOpenALDevice>());
         }
         app = std::make_unique<zarvivort>(platformcalls{}, sounds);
         app->game.scoreClient.stop();
@@ -80,7 +80,7 @@ protected:
     // The ring at an entry, settled.
     void onRing(int entry) {
         onMenu(menuscreen::title);
-        openRing(game(), entry);
+        screens::openRing(game(), entry);
         game().inputLatch = 0;
         game().menuRepeat = 0;
         step();  // the ring's own step: colours, camera, previous angle
@@ -91,7 +91,7 @@ protected:
         game().tutorialFlag = 1;
         onRing(entry);
         tap(keySpace);
-        ASSERT_TRUE(playingLevel(game()));
+        ASSERT_TRUE(game::playingLevel(game()));
         ASSERT_EQ(game().gameOverCounter, 0);
     }
 
@@ -584,7 +584,7 @@ TEST_F(ScreenFlow, RetryFromTheGameOverView) {
 
 TEST_F(ScreenFlow, ArcadeNameEntryOnTheGameOverView) {
     game().arcadeMode = 1;
-    enterArcadeMode(game());
+    save::enterArcadeMode(game());
     game().lastArcadeName = "ACE";
     playLevel(0);
     game().runTime = 2000;  // enters row 2 of the default table
@@ -632,7 +632,7 @@ TEST_F(ScreenFlow, ArcadeNameEntryOnTheGameOverView) {
 
 TEST_F(ScreenFlow, LeavingTheLevelViewFinishesAnOpenArcadeEntry) {
     game().arcadeMode = 1;
-    enterArcadeMode(game());
+    save::enterArcadeMode(game());
     game().lastArcadeName = "ACE";
     playLevel(0);
     game().runTime = 5000;

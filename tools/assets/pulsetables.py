@@ -177,6 +177,8 @@ def write_cpp(tables, path):
              "",
              "#include \"audio/pulsetables.h\"",
              "",
+             "namespace audio {",
+             "",
              "namespace {",
              ""]
     for k in sorted(tables):
@@ -208,5 +210,7 @@ def write_cpp(tables, path):
     lines.append("    default: return track >= spareTableTrack ? %d : 0;" % used[6])
     lines.append("    }")
     lines.append("}")
+    lines.append("")
+    lines.append("}  // namespace audio")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

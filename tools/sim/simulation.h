@@ -38,19 +38,19 @@ public:
         std::array<bool, maxSides> blocked{};
         impact.fill(INT_MAX);
         blocked.fill(false);
-        const int reach = playerRingInner - speed;
+        const int reach = game::playerRingInner - speed;
         for (int k = 0; k < game.wallCount; ++k) {
             const wallrecord& wall = game.walls[k];
             if (!wall.active || wall.side < 0 || wall.side >= sides) continue;
             if (wall.distance < reach) {
-                if (wall.thickness >= blockingThickness) blocked[wall.side] = true;
+                if (wall.thickness >= game::blockingThickness) blocked[wall.side] = true;
                 continue;
             }
-            const int steps = std::max(0, (wall.distance - playerRingOuter) / speed) + frozen;
+            const int steps = std::max(0, (wall.distance - game::playerRingOuter) / speed) + frozen;
             impact[wall.side] = std::min(impact[wall.side], steps);
         }
 
-        const int here = sideOfAngle(game.playerAngle, sides);
+        const int here = game::sideOfAngle(game.playerAngle, sides);
         int bestKey = -1;
         int bestScore = impact[here];
         int bestSteps = 0;
@@ -124,7 +124,7 @@ public:
         : app(application), level(std::clamp(levelChosen, 0, 2)), hyper(hyperChosen), bot(botChosen) {
         app.platform.elapsedMillis = [clock = clockSteps] { return static_cast<uint64_t>(*clock * stepMs); };
         app.platform.drawPass = [](zarvivort& shown) {
-            applyDisplayState(shown.game, shown.graphics, shown.trigtables);
+            game::applyDisplayState(shown.game, shown.graphics, shown.trigtables);
         };
     }
 
@@ -139,17 +139,17 @@ public:
     void step() {
         gameclass& game = app.game;
         std::fill(std::begin(app.inputstate.keyTable), std::end(app.inputstate.keyTable), uint8_t{0});
-        const bool aliveBefore = runLive(game);
-        const bool inMenus = !playingLevel(game);
+        const bool aliveBefore = game::runLive(game);
+        const bool inMenus = !game::playingLevel(game);
         if (!aliveBefore && game.inputLatch) {
             // A screen swallowed the key it acted on: let go for one step, as a
             // player does, or every button stays swallowed from here on.
         } else if (inMenus && game.levelState != levelstate::finale) {
             // The ring's action button; the run start follows through the retry
             // check of the same step's input handling.
-            startRingLevel(game, app.graphics, level, hyper);
+            screens::startRingLevel(game, app.graphics, level, hyper);
             app.inputstate.keyTable[keycodes::up] = 1;
-        } else if (game.gameOverCounter >= menuViewCounter && menuViewSettled(game)) {
+        } else if (game.gameOverCounter >= menuViewCounter && game::menuViewSettled(game)) {
             // The game-over view: retry (action also clears a level result first).
             app.inputstate.keyTable[game.endResult > endresult::none ? keycodes::space : keycodes::up] = 1;
         } else if (bot == botkind::dodge) {
@@ -162,10 +162,10 @@ public:
         app.paintApp();
 
         ++result.steps;
-        if (!aliveBefore && runLive(game)) ++result.runs;
-        if (runLive(game)) ++result.played;
+        if (!aliveBefore && game::runLive(game)) ++result.runs;
+        if (game::runLive(game)) ++result.played;
         if (aliveBefore && game.gameOverCounter > 0) ++result.deaths;
-        if (playingLevel(game)) result.longest = std::max<long>(result.longest, game.runTime);
+        if (game::playingLevel(game)) result.longest = std::max<long>(result.longest, game.runTime);
         result.maxWalls = std::max<long>(result.maxWalls, game.wallCount);
         mix(game.playerAngle);
         mix(game.runTime);
