@@ -74,6 +74,11 @@ enum : int { silence = -1, menus, firstLevel, secondLevel, thirdLevel, ending, f
 
 constexpr int musicTrackCount = 6;
 
+// Longest user name and arcade row name the name entries write; names read
+// from the save files are kept to them as well.
+constexpr int maxUserNameLength = 15;
+constexpr int maxArcadeNameLength = 10;
+
 // The design area everything is laid out in; the window's size.
 constexpr int designWidth = 768;
 constexpr int designHeight = 480;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "game/gameclass.h"
+#include "game/vocabulary.h"
 #include "save/datafolder.h"
 #include "save/nametext.h"
 #include "save/records.h"
-#include "screens/screenflow.h"
 #include "toolkit/ofLog.h"
 
 namespace save {
@@ -136,8 +136,8 @@ void readSettings(gameclass& game) {
     game.arcadeMode = doc.getValue("SETTINGS:arcademode", defaultArcadeMode) == 1 ? 1 : 0;
     bool cut = false;
     game.scoreClient.userName =
-        fittedName(doc.getValue("SETTINGS:username", std::string(defaultUserName)), screens::maxUserNameLength, cut);
-    reportCutNames(cut, "user name", screens::maxUserNameLength);
+        fittedName(doc.getValue("SETTINGS:username", std::string(defaultUserName)), maxUserNameLength, cut);
+    reportCutNames(cut, "user name", maxUserNameLength);
     game.useJoypad = doc.getValue("SETTINGS:usejoypad", defaultUseJoypad) != 0 ? 1 : 0;
     game.joypadProfile = doc.getValue("SETTINGS:profile", defaultProfile);
     for (const joypadKey& entry : joypadKeys) {
@@ -179,10 +179,10 @@ void loadScores(gameclass& game) {
     for (int row = 0; row < arcadeRowCount; ++row) {
         const int k = row % arcadeRowsPerSlot;
         const std::string stored = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
-        game.arcadeNames[row] = fittedName(stored, screens::maxArcadeNameLength, cut);
+        game.arcadeNames[row] = fittedName(stored, maxArcadeNameLength, cut);
         game.arcadeTimes[row] = doc.getValue(indexedKey("S:s", row), arcadeDefaultTimes[k]);
     }
-    reportCutNames(cut, "arcade table name", screens::maxArcadeNameLength);
+    reportCutNames(cut, "arcade table name", maxArcadeNameLength);
     for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = doc.getValue(indexedKey("S:b", s), 0);
 }
 

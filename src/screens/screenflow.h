@@ -24,9 +24,6 @@ void openRing(gameclass& game, int entry);
 // view, so that the retry check of the same step starts the run.
 void startRingLevel(gameclass& game, graphicsclass& graphics, int level, bool hyper);
 
-// Longest user name and arcade row name.
-inline constexpr int maxUserNameLength = 15;
-inline constexpr int maxArcadeNameLength = 10;
 // Delete rule of the name entries: empty stays empty, a name equal to
 // `wholeName` is cleared at once, any other loses its last character.
 void deleteFromName(std::string& name, const std::string& wholeName);

@@ -38,11 +38,10 @@ public:
     bool saveFile(const std::string& path) const;
     // Clears the document and parses text held in memory. The text must be
     // well-formed XML read as UTF-8 (whatever its declaration says; several
-    // top-level elements are allowed),
-    // nested at most maxNestingDepth deep, with at most maxAttributesPerElement
-    // attributes on an element, and holding nothing TinyXML reads differently
-    // (toolkit/xmlcheck.h); anything else is refused whole: the document stays
-    // empty and false is returned. A byte-order mark is kept and written back
+    // top-level elements are allowed), nested at most maxNestingDepth deep, with
+    // at most maxAttributesPerElement attributes on an element, and holding
+    // nothing TinyXML reads differently (toolkit/xmlcheck.h); anything else is
+    // refused whole: the document stays empty and false is returned. A byte-order mark is kept and written back
     // by toString and saveFile.
     bool loadFromBuffer(const std::string& text);
     // Why the last load refused its text; empty after a successful load.

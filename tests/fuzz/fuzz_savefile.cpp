@@ -16,7 +16,7 @@
 #include "game/gameclass.h"
 #include "save/records.h"
 #include "save/savefiles.h"
-#include "screens/screenflow.h"
+#include "game/vocabulary.h"
 
 namespace {
 
@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (game.arcadeMode) save::enterArcadeMode(game);
 
     const std::string& userName = game.scoreClient.userName;
-    requireThat(userName.size() <= static_cast<std::size_t>(screens::maxUserNameLength) && wholeCharacters(userName),
+    requireThat(userName.size() <= static_cast<std::size_t>(maxUserNameLength) && wholeCharacters(userName),
                 target, "user name longer than the name entry writes, or cut inside a character");
     for (const std::string& name : game.arcadeNames) {
-        requireThat(name.size() <= static_cast<std::size_t>(screens::maxArcadeNameLength) && wholeCharacters(name),
+        requireThat(name.size() <= static_cast<std::size_t>(maxArcadeNameLength) && wholeCharacters(name),
                     target, "arcade name longer than the name entry writes, or cut inside a character");
     }
 
