@@ -389,4 +389,8 @@ void drawRankIcon(const gameclass& game, graphicsclass& graphics, int x, int y, 
     }
 }
 
+int rankIconReach(const graphicsclass& graphics, int size) {
+    return size + graphics.layoutPositions[rankIconOutlinePosition];
+}
+
 }  // namespace render

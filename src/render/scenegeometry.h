@@ -48,6 +48,9 @@ void fillQuadInt(const gameclass& game, graphicsclass& graphics, int x1, int y1,
 // The rank icon in colour 7 around (x, y): n 0 a square, 1 a bar, 2 or more the
 // outline of a regular polygon with n + 1 corners; below 0 nothing.
 void drawRankIcon(const gameclass& game, graphicsclass& graphics, int x, int y, int shape, int angle, int size);
+// How far the rank icon of this size reaches from its centre at any angle: its
+// corners plus the polygon's outline width.
+int rankIconReach(const graphicsclass& graphics, int size);
 
 // The side of the polygon the player is on (-1 when the polygon has no sides).
 int playerSide(const gameclass& game);

@@ -30,6 +30,8 @@ void drawBar(const gameclass& game, graphicsclass& graphics, int x0, int y0, int
 // Black parallelogram leaning left at the top (top edge x0 - j .. x1, bottom edge
 // x0 .. x1 + j); the outlined variant while the graphics context's outlineFlag is set.
 void drawBoxLeft(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1);
+// Where the slanted right edge of drawBoxLeft(x0, y0, x1, y1) runs at row y.
+int boxLeftRightEdgeAt(const gameclass& game, int y0, int x1, int y1, int y);
 void drawOutlinedBoxLeft(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1);
 // Black parallelogram leaning right at the top; outlined while outlineFlag is set.
 void drawBoxRight(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1);

@@ -387,12 +387,9 @@ TEST_F(StripPixels, LetterFramesHoldTheirLetters) {
     expectFrameHolds(28, false);
 }
 
-// Not met by the shipped font, nor by any other: "DEL  END" would need letters
-// half as wide again as the shipped font's to fill its two frames, and so wide a
-// font pushes the game-over rank icon, whose place follows the widths of the
-// top-right prompt and the level line, onto the LAST box (RankIconClearOfTheLastBox).
-// Run it with --gtest_also_run_disabled_tests to see how far DEL and END miss.
-TEST_F(StripPixels, DISABLED_DelAndEndFramesHoldTheirWords) {
+// DEL and END share one text, "DEL  END", so their frames are placed from the
+// measured words: each holds its own word and none of the other.
+TEST_F(StripPixels, DelAndEndFramesHoldTheirWords) {
     expectFrameHolds(27, true);
     expectFrameHolds(28, true);
 }
@@ -413,6 +410,41 @@ TEST_F(FitPixels, RankIconClearOfTheLastBox) {
                 for (int x = 415 + (y - 157) * 16 / 35; x < windowWidth; ++x)
                     inside += f.at(x, y) == std::array<int, 3>{icon.r, icon.g, icon.b};
             EXPECT_EQ(inside, 0);
+        }
+    }
+}
+
+// The rank icon of the game-over view stands in the left block, clear right of
+// the level line, for every rank and at every angle it turns through.
+TEST_F(FitPixels, RankIconInsideTheLeftBlockRightOfItsLine) {
+    for (int rank = 0; rank <= 6; ++rank) {
+        gameOverView(rank);
+        std::vector<screens::screentext> texts = screenTexts();
+        const std::string levelLine = "LEVEL " + std::to_string(rank < 5 ? rank + 1 : 6);
+        const inkbox line = inkIn(textAlone(pick(texts, levelLine)), 0, 0, windowWidth, windowHeight);
+        ASSERT_FALSE(line.empty()) << levelLine;
+        for (int angle = 0; angle < 360; angle += 15) {
+            SCOPED_TRACE("rank " + std::to_string(rank) + ", angle " + std::to_string(angle));
+            game.cameraAngle = angle;
+            const frame f = panelsAlone();
+            const rgb icon = shown(7);
+            int iconPixels = 0;
+            int leftmost = windowWidth;
+            int outside = 0;
+            // Between the framed tabs at the top and the retry panel at the bottom
+            // nothing else is drawn in colour 7 on the first level.
+            for (int y = 60; y < 400; ++y)
+                for (int x = 0; x < windowWidth; ++x) {
+                    if (f.at(x, y) != std::array<int, 3>{icon.r, icon.g, icon.b}) continue;
+                    ++iconPixels;
+                    leftmost = std::min(leftmost, x);
+                    // The block, drawBoxLeft(0, 157, 340, 300), and its slanted right edge.
+                    const bool inBlock = y >= 157 && y < 300 && x < 340 + (y - 157) * 68 / 143;
+                    outside += !inBlock;
+                }
+            EXPECT_GT(iconPixels, 0) << "no icon";
+            EXPECT_EQ(outside, 0) << "icon pixels off the left block";
+            EXPECT_GT(leftmost, line.right) << "the icon reaches back over the level line";
         }
     }
 }
