@@ -34,12 +34,13 @@ void drawScene(graphicsclass& graphics, const gameclass& game);
 void drawSceneLevel4(graphicsclass& graphics, const gameclass& game);
 
 // One triangle between projected points a, b, c in blended colour k.
-void addSceneTriangle(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int colour);
+void addSceneTriangle(graphicsclass& graphics, int a, int b, int c, int colour);
 // Triangles (a, b, d) and (b, c, d).
-void addSceneQuad(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int d, int colour);
+void addSceneQuad(graphicsclass& graphics, int a, int b, int c, int d, int colour);
 
 // A filled quadrilateral in design units in blended colour k (black for -1):
-// triangles (p1, p2, p4) and (p2, p3, p4); the letterbox applies while fullscreen.
+// triangles (p1, p2, p4) and (p2, p3, p4); the letterbox applies while the
+// picture is scaled. The game object is taken as by every shape, and not read.
 void fillQuad(const gameclass& game, graphicsclass& graphics, int colour, double x1, double y1, double x2,
               double y2, double x3, double y3, double x4, double y4);
 // fillQuad with the corners given as (x, y) pairs in the order p1, p4, p2, p3.

@@ -4,7 +4,7 @@
 // badges. Each computes its corners in design units (ints; slants and badge
 // fractions truncated toward zero) and hands every quad to fillQuad, which
 // colours it from the blended palette (-1 black), applies the letterbox while
-// fullscreen and adds two triangles to the batch. No GL here.
+// the picture is scaled and adds two triangles to the batch. No GL here.
 
 class gameclass;
 class graphicsclass;

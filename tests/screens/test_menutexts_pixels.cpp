@@ -691,7 +691,10 @@ TEST_F(ScreenPixels, OtherScreensDraw) {
     f = display("nameentry");
     EXPECT_FALSE(inkIn(f, 30, 332, 50, 352, 150).empty()) << "the letter A on its strip";
     const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
-    EXPECT_EQ(f.at(626, 370), (std::array<int, 3>{shown.red[6], shown.green[6], shown.blue[6]})) << "DEL frame";
+    // The DEL frame's left band, five units before the word (the small frame at this pulse).
+    const int delLeft = 748 - render::textWidthScaled(appPtr->graphics, "DEL  END", 0);
+    EXPECT_EQ(f.at(delLeft - 4, 370), (std::array<int, 3>{shown.red[6], shown.green[6], shown.blue[6]}))
+        << "DEL frame";
 
     game.levelState = levelstate::ring;
     game.gameOverCounter = 0;

@@ -97,8 +97,8 @@ TEST_F(PanelShapes, OutlineFlagSwitchesTheOutlinedVariants) {
     EXPECT_EQ(got[7], quad({100, 200, 72, 260, 328, 260, 300, 200}, 4));
 }
 
-TEST_F(PanelShapes, FullscreenPlacesCornersThroughTheLetterbox) {
-    game.fullscreen = 1;
+TEST_F(PanelShapes, ScaledPictureTakesCornersThroughTheLetterbox) {
+    graphics.scaledMode = 1;
     graphics.letterboxScaleX = graphics.letterboxScaleY = 2.0;
     graphics.letterboxOffsetX = 96.0;
     graphics.letterboxOffsetY = 0.0;
