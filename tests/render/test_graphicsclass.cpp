@@ -28,6 +28,14 @@ const letterboxcase letterboxTable[] = {
     {778, 480, 1.0, 5.0, 0.0},
 };
 
+// One scale on both axes, and the offsets.
+void expectLetterbox(const graphicsclass& graphics, double scale, double offsetX, double offsetY) {
+    EXPECT_DOUBLE_EQ(graphics.letterboxScaleX, scale);
+    EXPECT_DOUBLE_EQ(graphics.letterboxScaleY, scale);
+    EXPECT_DOUBLE_EQ(graphics.letterboxOffsetX, offsetX);
+    EXPECT_DOUBLE_EQ(graphics.letterboxOffsetY, offsetY);
+}
+
 class LetterboxTable : public ::testing::TestWithParam<letterboxcase> {};
 
 TEST_P(LetterboxTable, ScaleAndOffsetsForTheScreen) {
@@ -37,10 +45,7 @@ TEST_P(LetterboxTable, ScaleAndOffsetsForTheScreen) {
     graphics->computeLetterbox(graphics->layoutWidth, graphics->layoutHeight, c.width, c.height);
     EXPECT_EQ(graphics->screenWidth, c.width);
     EXPECT_EQ(graphics->screenHeight, c.height);
-    EXPECT_DOUBLE_EQ(graphics->letterboxScaleX, c.scale);
-    EXPECT_DOUBLE_EQ(graphics->letterboxScaleY, c.scale);
-    EXPECT_DOUBLE_EQ(graphics->letterboxOffsetX, c.offsetX);
-    EXPECT_DOUBLE_EQ(graphics->letterboxOffsetY, c.offsetY);
+    expectLetterbox(*graphics, c.scale, c.offsetX, c.offsetY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LetterboxTable, ::testing::ValuesIn(letterboxTable),
@@ -104,10 +109,7 @@ TEST(Letterbox, PictureFitsTheWindowsRealSize) {
         graphics->fitPicture(c.fullscreen);
         EXPECT_EQ(graphics->surfaceWidth, c.surfaceWidth);
         EXPECT_EQ(graphics->surfaceHeight, c.surfaceHeight);
-        EXPECT_DOUBLE_EQ(graphics->letterboxScaleX, c.scale);
-        EXPECT_DOUBLE_EQ(graphics->letterboxScaleY, c.scale);
-        EXPECT_DOUBLE_EQ(graphics->letterboxOffsetX, c.offsetX);
-        EXPECT_DOUBLE_EQ(graphics->letterboxOffsetY, c.offsetY);
+        expectLetterbox(*graphics, c.scale, c.offsetX, c.offsetY);
         EXPECT_EQ(graphics->scaledMode, c.scaled);
         EXPECT_EQ(graphics->screenWidth, 1920) << "the screen stays what it is";
         EXPECT_FALSE(graphics->fitPicture(c.fullscreen)) << "fitted again: nothing changes";
