@@ -138,6 +138,8 @@ protected:
         windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
         shots = XOpenDisplay(server.display.c_str());
         ASSERT_NE(shots, nullptr);
+        // A request about a window that is gone fails the test, not the process.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // The window shows where GLUT puts it, partly off the screen, until start-up
         // centres it; only then can the screenshots take it whole.
         bool placed = false;
@@ -164,8 +166,10 @@ protected:
     // Where the window is now; whether its 768x480 lie wholly on the screen.
     bool windowOnScreen() {
         Window child = 0;
+        windowX = windowY = -1;
         XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
                               &windowX, &windowY, &child);
+        XSync(shots, False);
         return windowX >= 0 && windowY >= 0 && windowX + 768 <= DisplayWidth(shots, DefaultScreen(shots)) &&
                windowY + 480 <= DisplayHeight(shots, DefaultScreen(shots));
     }
