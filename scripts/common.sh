@@ -9,6 +9,7 @@ ZV_PACKAGES=(
   libexpat1-dev libkissfft-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libxtst-dev
+  openbox wmctrl
   fonts-dejavu-core
 )
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/fixedsteploop.h"
+#include "app/screenmodewatch.h"
+#include "app/windowmanager.h"
 #include "app/xwindowwatch.h"
 #include "toolkit/ofAppBaseWindow.h"
 
@@ -53,6 +55,10 @@ public:
     // Pointer position as the application sees it, after rotation by orientation.
     void rotatePointer(int& x, int& y);
 
+    // Takes over the screen mode the window manager shows, unless a switch of
+    // the game's own is under way. Returns whether the mode changed.
+    bool followDesktop();
+
     // The GLUT callbacks. Public so tests can drive them one by one.
     static void pointerButtonEvent(int button, int state, int x, int y);
     static void pointerDragEvent(int x, int y);
@@ -95,8 +101,18 @@ public:
     int64_t firstIdleMs = -1;
     // The window and keyboard as the X server sees them.
     xwindowwatch desktop;
+    // The window as the window manager sees it, and the mode it really shows.
+    windowmanagerlink manager;
+    screenmodewatch modeWatch;
+    // The idle loop looks at the window manager's state this often, for the
+    // switches that change no size.
+    static constexpr double desktopLookIntervalMs = 100.0;
+    double lastDesktopLookMs = -desktopLookIntervalMs;
 
 private:
+    // Carries out the switch to screenMode at the start of a display.
+    void applyScreenMode();
+
     // A key press or release to the application, remembered for releaseLiftedKeys.
     static void deliverKey(int code, bool pressed);
 

@@ -57,16 +57,21 @@ void ofAppGlutWindow::openGlWindow(int width, int height, int mode) {
         glutGameModeString(modeText.c_str());
         if (glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) == 0)
             ofLog(OF_LOG_ERROR, ofVAString("game mode error: selected format (%s) not available \n", modeText.c_str()));
+        windowmanagerlink::classNextWindow();
         glutEnterGameMode();
+        windowmanagerlink::classNoMoreWindows();
     } else {
         glutInitWindowSize(width, height);
+        windowmanagerlink::classNextWindow();
         glutCreateWindow("");
+        windowmanagerlink::classNoMoreWindows();
         wantedWidth = glutGet(GLUT_WINDOW_WIDTH);
         wantedHeight = glutGet(GLUT_WINDOW_HEIGHT);
     }
     surfaceWidth = glutGet(GLUT_WINDOW_WIDTH);
     surfaceHeight = glutGet(GLUT_WINDOW_HEIGHT);
     desktop.watchCurrentWindow();
+    manager.watchCurrentWindow();
 }
 
 void ofAppGlutWindow::installCallbacks() {
@@ -92,6 +97,7 @@ void ofAppGlutWindow::enterMainLoop(ofBaseApp& target) {
     glutMainLoop();
     // GLUT has closed its display connection on the way out.
     desktop.stopWatching();
+    manager.stopWatching();
 }
 
 void ofAppGlutWindow::attachApp(ofBaseApp* target) {
@@ -216,6 +222,12 @@ void ofAppGlutWindow::fixedStepIdle() {
         }
         // A key let go in another window, or let go as another code, is up too.
         window->releaseLiftedKeys();
+        // A window manager can switch the window without changing its size.
+        if (now - window->lastDesktopLookMs >= desktopLookIntervalMs) {
+            window->lastDesktopLookMs = now;
+            if (window->followDesktop())
+                ofNotifyWindowResized(*window->app, window->surfaceWidth, window->surfaceHeight);
+        }
     }
     for (int k = 0; k < plan.steps; ++k) {
         ++window->stepsRun;
@@ -229,14 +241,7 @@ void ofAppGlutWindow::presentFrame() {
     if (!window || window->desktop.windowKnownGone()) return;
 
     if (window->screenMode != gameMode && window->screenModeDirty) {
-        if (window->screenMode == fullscreenMode) {
-            window->savedWindowX = glutGet(GLUT_WINDOW_X);
-            window->savedWindowY = glutGet(GLUT_WINDOW_Y);
-            glutFullScreen();
-        } else if (window->screenMode == windowMode) {
-            glutReshapeWindow(window->wantedWidth, window->wantedHeight);
-            if (window->framesDrawn > 0) glutPositionWindow(window->savedWindowX, window->savedWindowY);
-        }
+        window->applyScreenMode();
         window->screenModeDirty = 0;
     }
 
@@ -266,6 +271,48 @@ void ofAppGlutWindow::presentFrame() {
     ++window->framesDrawn;
 }
 
+void ofAppGlutWindow::applyScreenMode() {
+    // GLUT's own fullscreen switch is not used: it keeps a flag of its own that
+    // the window manager's switches do not change, and it toggles by that flag,
+    // so a window the window manager has taken out of fullscreen would go back
+    // into it; and with no window manager it leaves the window off the screen's
+    // corner.
+    const bool managed = manager.handlesFullscreen();
+    const double now = static_cast<double>(idleClock());
+    if (screenMode == fullscreenMode) {
+        savedWindowX = glutGet(GLUT_WINDOW_X);
+        savedWindowY = glutGet(GLUT_WINDOW_Y);
+        if (managed) {
+            manager.askFullscreen(true);
+            modeWatch.asked(fullscreenMode, now);
+        } else {
+            // Nobody to ask: the window covers the screen from its corner.
+            glutPositionWindow(0, 0);
+            glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+        }
+    } else if (screenMode == windowMode) {
+        if (managed) {
+            // The window manager puts the window back where it stood.
+            manager.askFullscreen(false);
+            modeWatch.asked(windowMode, now);
+            glutReshapeWindow(wantedWidth, wantedHeight);
+        } else {
+            glutReshapeWindow(wantedWidth, wantedHeight);
+            if (framesDrawn > 0) glutPositionWindow(savedWindowX, savedWindowY);
+        }
+    }
+}
+
+bool ofAppGlutWindow::followDesktop() {
+    if (screenMode == gameMode || screenModeDirty) return false;
+    const int shown = modeWatch.follow(screenMode, manager.fullscreenShown(), static_cast<double>(idleClock()));
+    if (shown == screenMode) return false;
+    ofLog(OF_LOG_NOTICE, shown == fullscreenMode ? "the window manager shows the window fullscreen"
+                                                 : "the window manager shows the window as a window");
+    screenMode = shown;
+    return true;
+}
+
 void ofAppGlutWindow::deliverKey(int code, bool pressed) {
     ofAppGlutWindow* window = activeWindow;
     if (!window || !window->app) return;
@@ -291,6 +338,8 @@ void ofAppGlutWindow::surfaceResized(int width, int height) {
     if (!window) return;
     window->surfaceWidth = width;
     window->surfaceHeight = height;
+    // The application learns the size and the mode in one notice.
+    window->followDesktop();
     if (window->app) ofNotifyWindowResized(*window->app, width, height);
     window->framesSinceResize = 0;
 }

@@ -33,6 +33,9 @@ struct platformcalls {
     std::function<screensize()> screenSize = [] { return screensize{designWidth, designHeight}; };
     // Takes effect at the window's next display.
     std::function<void()> flipFullscreen = [] {};
+    // The mode the window is really in, 0 a window and 1 fullscreen, whatever
+    // switched it (the game, or the window manager on its own); -1 unknown.
+    std::function<int()> windowScreenMode = [] { return -1; };
     std::function<void()> concealPointer = [] {};
     std::function<void()> revealPointer = [] {};
     std::function<void(bool on)> applySwapInterval = [](bool) {};

@@ -19,6 +19,7 @@ platformcalls windowPlatformCalls() {
     calls.resizeWindowTo = &windowResizeTo;
     calls.screenSize = [] { return screensize{displayWidth(), displayHeight()}; };
     calls.flipFullscreen = &windowFlipFullscreen;
+    calls.windowScreenMode = &windowScreenMode;
     calls.concealPointer = &windowConcealPointer;
     calls.revealPointer = &windowRevealPointer;
     calls.applySwapInterval = &applySwapInterval;

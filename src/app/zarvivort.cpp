@@ -94,7 +94,9 @@ void zarvivort::quitApp() {}
 
 void zarvivort::windowResized(int width, int height) {
     ofLog(OF_LOG_NOTICE, ofVAString("windowResized(%d, %d)", width, height));
-    // A windowed game always goes back to the design size.
+    app::followWindow(graphics, game, platform, width, height, [this] { save::saveSettings(game); });
+    // A windowed game asks to go back to the design size; where the window
+    // manager keeps another size, the picture has been fitted to it.
     if (!game.fullscreen) platform.resizeWindowTo(designWidth, designHeight);
 }
 

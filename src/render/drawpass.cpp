@@ -50,10 +50,10 @@ game::displaychanges prepareDisplayGeometry(gameclass& game, graphicsclass& grap
     return changes;
 }
 
-int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::array<letterboxbar, 2>& bars) {
-    if (!game.fullscreen) return 0;
-    const float width = static_cast<float>(graphics.screenWidth);
-    const float height = static_cast<float>(graphics.screenHeight);
+int letterboxBars(const graphicsclass& graphics, std::array<letterboxbar, 2>& bars) {
+    if (!graphics.scaledMode) return 0;
+    const float width = static_cast<float>(graphics.surfaceWidth);
+    const float height = static_cast<float>(graphics.surfaceHeight);
     if (graphics.letterboxOffsetY > 0.0) {
         const float bar = static_cast<float>(graphics.letterboxOffsetY);
         bars[0] = letterboxbar{0.0f, 0.0f, width, bar};

@@ -2,7 +2,7 @@
 // One complete display from the state the game steps left behind: palette
 // overrides, the scene built and projected, the scene and the screen panels
 // flushed by the batch renderer in one call, the screen texts on top, and the
-// black letterbox bars while fullscreen.
+// black letterbox bars while the picture is scaled.
 #include <array>
 
 #include "game/displaystate.h"
@@ -37,8 +37,10 @@ struct letterboxbar {
     float width = 0.0f;
     float height = 0.0f;
 };
-// The bars a fullscreen display closes with: top and bottom, or left and right, or
-// none (windowed, or a screen the design area fills). Returns how many.
-int letterboxBars(const gameclass& game, const graphicsclass& graphics, std::array<letterboxbar, 2>& bars);
+// The bars a scaled display closes with (fullscreen, or a window the window
+// manager keeps at another size): top and bottom, or left and right, or none
+// (a window at the design size, or a surface the design area fills). Returns
+// how many.
+int letterboxBars(const graphicsclass& graphics, std::array<letterboxbar, 2>& bars);
 
 }  // namespace render

@@ -28,7 +28,7 @@ void drawDisplay(gameclass& game, graphicsclass& graphics, const trigtabledata& 
 
     ofSetColor(0, 0, 0);
     std::array<letterboxbar, 2> bars{};
-    const int barCount = letterboxBars(game, graphics, bars);
+    const int barCount = letterboxBars(graphics, bars);
     for (int k = 0; k < barCount; ++k) {
         const letterboxbar& bar = bars[static_cast<std::size_t>(k)];
         ofDrawRectangle(bar.x, bar.y, bar.width, bar.height);

@@ -1,5 +1,8 @@
 #include "render/graphicsclass.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/appstate.h"
 #include "render/textdraw.h"
 #include "toolkit/ofLog.h"
@@ -95,29 +98,54 @@ void graphicsclass::initLayoutMetrics(int deviceProfile) {
 void graphicsclass::computeLetterbox(int designWidth, int designHeight, int width, int height) {
     screenWidth = width;
     screenHeight = height;
-    if (designWidth <= 0 || designHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) {
+    placeLetterbox(designWidth, designHeight, width, height);
+}
+
+bool graphicsclass::fitPicture(bool fullscreen) {
+    int width = windowWidth;
+    int height = windowHeight;
+    if (width <= 0 || height <= 0) {
+        width = fullscreen ? screenWidth : layoutWidth;
+        height = fullscreen ? screenHeight : layoutHeight;
+    }
+    const double before[] = {letterboxScaleX, letterboxScaleY, letterboxOffsetX, letterboxOffsetY};
+    const int beforeWidth = surfaceWidth;
+    const int beforeHeight = surfaceHeight;
+    const std::uint8_t wasScaled = scaledMode;
+    // With no size known at all, the letterbox stays as it is.
+    if (width > 0 && height > 0) placeLetterbox(layoutWidth, layoutHeight, width, height);
+    scaledMode = fullscreen || width != layoutWidth || height != layoutHeight ? 1 : 0;
+    const double after[] = {letterboxScaleX, letterboxScaleY, letterboxOffsetX, letterboxOffsetY};
+    return !std::equal(std::begin(before), std::end(before), std::begin(after)) || beforeWidth != surfaceWidth ||
+           beforeHeight != surfaceHeight || wasScaled != scaledMode;
+}
+
+void graphicsclass::placeLetterbox(int designWidth, int designHeight, int width, int height) {
+    surfaceWidth = width;
+    surfaceHeight = height;
+    if (designWidth <= 0 || designHeight <= 0 || width <= 0 || height <= 0) {
         ofLog(OF_LOG_WARNING, ofVAString("computeLetterbox: no usable size (design %dx%d, screen %dx%d); "
                                          "drawing unscaled",
-                                         designWidth, designHeight, screenWidth, screenHeight));
+                                         designWidth, designHeight, width, height));
         letterboxScaleX = letterboxScaleY = 1.0;
         letterboxOffsetX = letterboxOffsetY = 0.0;
         return;
     }
 
-    const double screenW = screenWidth;
-    const double screenH = screenHeight;
-    letterboxScaleX = static_cast<double>(static_cast<float>(screenWidth) / static_cast<float>(designWidth));
-    letterboxScaleY = static_cast<double>(static_cast<float>(screenHeight) / static_cast<float>(designHeight));
-    const double aspect = static_cast<double>(static_cast<float>(screenWidth) / static_cast<float>(screenHeight));
+    const double surfaceW = width;
+    const double surfaceH = height;
+    letterboxScaleX = static_cast<double>(static_cast<float>(width) / static_cast<float>(designWidth));
+    letterboxScaleY = static_cast<double>(static_cast<float>(height) / static_cast<float>(designHeight));
+    const double aspect = static_cast<double>(static_cast<float>(width) / static_cast<float>(height));
     if (aspect > widestLetterboxAspect) {
         // Wider than 16:10: fit the height, bars left and right.
         letterboxOffsetY = 0.0;
         letterboxScaleX = letterboxScaleY;
-        letterboxOffsetX = (screenW - designWidth * letterboxScaleX) * 0.5;
+        letterboxOffsetX = (surfaceW - designWidth * letterboxScaleX) * 0.5;
     } else {
         letterboxOffsetX = 0.0;
         letterboxScaleY = letterboxScaleX;
-        letterboxOffsetY = (screenH - designHeight * letterboxScaleY) * 0.5;
+        letterboxOffsetY = (surfaceH - designHeight * letterboxScaleY) * 0.5;
     }
     if (letterboxOffsetX < smallestLetterboxOffset) letterboxOffsetX = 0.0;
     if (letterboxOffsetY < smallestLetterboxOffset) letterboxOffsetY = 0.0;

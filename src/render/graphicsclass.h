@@ -63,6 +63,14 @@ public:
     // Letterbox of the design area on a whole screen of the given size.
     void computeLetterbox(const platformdata& platform, int width, int height);
     void computeLetterbox(int designWidth, int designHeight, int width, int height);
+    // Fits the picture to the surface it is drawn into: the window's reported
+    // size, or before the window has reported its size in this mode the whole
+    // screen (fullscreen) or the design size (a window). The picture is scaled
+    // (scaledMode) fullscreen and in a window that is not at the design size.
+    // Returns whether the placement or the scaling changed.
+    bool fitPicture(bool fullscreen);
+    // The window is about to change mode: its size is unknown until it reports again.
+    void forgetWindowSize() { windowWidth = windowHeight = 0; }
 
     // Appends (x, y, 0, r, g, b) to projectedPoints; false when the table is full.
     bool appendProjectedPoint(int x, int y, int /*unused*/, int red, int green, int blue) {
@@ -87,7 +95,7 @@ public:
     // A box the screen texts ask for; it draws nothing.
     void drawBoxStub(const gameclass& /*game*/, int /*x0*/, int /*y0*/, int /*x1*/, int /*y1*/) const {}
 
-    // Design point to screen pixels while fullscreen.
+    // Design point to window pixels while the picture is scaled.
     double toScreenX(double x) const { return x * letterboxScaleX + letterboxOffsetX; }
     double toScreenY(double y) const { return y * letterboxScaleY + letterboxOffsetY; }
 
@@ -95,13 +103,19 @@ public:
     int layoutHeight = 0;
     int centreX = 0;
     int centreY = 0;
-    int screenWidth = 0;
+    int screenWidth = 0;   // the whole screen, taken at start-up
     int screenHeight = 0;
+    int windowWidth = 0;   // the window's size as it last reported it; 0 unknown
+    int windowHeight = 0;
+    int surfaceWidth = 0;  // the size the letterbox was placed in
+    int surfaceHeight = 0;
     double letterboxScaleX = 1.0;
     double letterboxScaleY = 1.0;
     double letterboxOffsetX = 0.0;
     double letterboxOffsetY = 0.0;
-    std::uint8_t scaledMode = 0;  // 1 while fullscreen; texts map design units to pixels
+    // 1 while the picture is scaled through the letterbox into its surface:
+    // fullscreen, or a window the window manager keeps at another size.
+    std::uint8_t scaledMode = 0;
     std::array<int, fontCount> fontSizes{};
     std::array<int, layoutPositionCount> layoutPositions{};
     std::array<int, coordinateMapSize> verticalIndex{};    // identity on this platform
@@ -139,4 +153,8 @@ public:
     std::array<int, 10> powersOfTen{};
     std::uint8_t labelRefreshDone = 0;  // label 3 was re-captured since it last changed
     std::uint8_t labelTextureHud = 0;   // draw the HUD from the textures; nothing sets it
+
+private:
+    // The letterbox of the design area in a surface of the given size.
+    void placeLetterbox(int designWidth, int designHeight, int width, int height);
 };

@@ -169,26 +169,26 @@ int stripeParity(const gameclass& game, int clock, int period) {
 void drawBackgroundAndOutline(graphicsclass& graphics, const gameclass& game) {
     switch (game.sides) {
         case 4:
-            addSceneQuad(graphics, game, 1, 2, 8, 7, 1);
-            addSceneQuad(graphics, game, 3, 0, 6, 9, 1);
-            addSceneQuad(graphics, game, 18, 19, 13, 12, 2);
-            addSceneQuad(graphics, game, 19, 20, 14, 13, 2);
-            addSceneQuad(graphics, game, 20, 21, 15, 14, 2);
-            addSceneQuad(graphics, game, 21, 18, 12, 15, 2);
+            addSceneQuad(graphics, 1, 2, 8, 7, 1);
+            addSceneQuad(graphics, 3, 0, 6, 9, 1);
+            addSceneQuad(graphics, 18, 19, 13, 12, 2);
+            addSceneQuad(graphics, 19, 20, 14, 13, 2);
+            addSceneQuad(graphics, 20, 21, 15, 14, 2);
+            addSceneQuad(graphics, 21, 18, 12, 15, 2);
             break;
         case 5:
-            addSceneQuad(graphics, game, 1, 2, 8, 7, 1);
-            addSceneQuad(graphics, game, 3, 4, 10, 9, 1);
-            addSceneQuad(graphics, game, 24, 25, 26, 27, 8);
-            for (int j = 0; j <= 3; ++j) addSceneQuad(graphics, game, 18 + j, 19 + j, 13 + j, 12 + j, 2);
-            addSceneQuad(graphics, game, 22, 18, 12, 16, 2);
+            addSceneQuad(graphics, 1, 2, 8, 7, 1);
+            addSceneQuad(graphics, 3, 4, 10, 9, 1);
+            addSceneQuad(graphics, 24, 25, 26, 27, 8);
+            for (int j = 0; j <= 3; ++j) addSceneQuad(graphics, 18 + j, 19 + j, 13 + j, 12 + j, 2);
+            addSceneQuad(graphics, 22, 18, 12, 16, 2);
             break;
         case 6:
-            addSceneQuad(graphics, game, 1, 2, 8, 7, 1);
-            addSceneQuad(graphics, game, 3, 4, 10, 9, 1);
-            addSceneQuad(graphics, game, 5, 0, 6, 11, 1);
-            for (int j = 0; j <= 4; ++j) addSceneQuad(graphics, game, 18 + j, 19 + j, 13 + j, 12 + j, 2);
-            addSceneQuad(graphics, game, 23, 18, 12, 17, 2);
+            addSceneQuad(graphics, 1, 2, 8, 7, 1);
+            addSceneQuad(graphics, 3, 4, 10, 9, 1);
+            addSceneQuad(graphics, 5, 0, 6, 11, 1);
+            for (int j = 0; j <= 4; ++j) addSceneQuad(graphics, 18 + j, 19 + j, 13 + j, 12 + j, 2);
+            addSceneQuad(graphics, 23, 18, 12, 17, 2);
             break;
         default: break;  // other polygons show the clear colour behind them
     }
@@ -203,7 +203,7 @@ void drawWalls(graphicsclass& graphics, const gameclass& game, bool markPlayerSi
         if (!wallVisible(game, i)) continue;
         const int onPlayerSide = markPlayerSide && game.walls[at(i)].side == playerOnSide;
         const int k = w + 4 * i;
-        addSceneQuad(graphics, game, k, k + 1, k + 2, k + 3, i % 2 + (onPlayerSide ? 6 : 2));
+        addSceneQuad(graphics, k, k + 1, k + 2, k + 3, i % 2 + (onPlayerSide ? 6 : 2));
     }
 }
 
@@ -226,8 +226,8 @@ void setBatchColour(graphicsclass& graphics, int colour) {
     graphics.batchRenderer.setColor(r, g, b, 255);
 }
 
-shapepoint screenPoint(const gameclass& game, const graphicsclass& graphics, double x, double y) {
-    if (game.fullscreen) {
+shapepoint screenPoint(const graphicsclass& graphics, double x, double y) {
+    if (graphics.scaledMode) {
         x = graphics.toScreenX(x);
         y = graphics.toScreenY(y);
     }
@@ -283,13 +283,13 @@ void drawScene(graphicsclass& graphics, const gameclass& game) {
     drawWalls(graphics, game, true);
     const int s = game.shapePointCount;
     if (game.gameOverCounter != 0 && game.playerPointCount == playerPointsWithBurst) {
-        addSceneQuad(graphics, game, s + 6, s + 7, s + 10, s + 9, 7);
-        addSceneQuad(graphics, game, s + 7, s + 8, s + 11, s + 10, 7);
-        addSceneQuad(graphics, game, s + 8, s + 6, s + 9, s + 11, 7);
+        addSceneQuad(graphics, s + 6, s + 7, s + 10, s + 9, 7);
+        addSceneQuad(graphics, s + 7, s + 8, s + 11, s + 10, 7);
+        addSceneQuad(graphics, s + 8, s + 6, s + 9, s + 11, 7);
     }
     if (game.playerPointCount >= playerPoints) {
-        addSceneTriangle(graphics, game, s, s + 1, s + 2, 5);
-        addSceneTriangle(graphics, game, s + 3, s + 4, s + 5, 7);
+        addSceneTriangle(graphics, s, s + 1, s + 2, 5);
+        addSceneTriangle(graphics, s + 3, s + 4, s + 5, 7);
     }
 }
 
@@ -298,7 +298,7 @@ void drawSceneLevel4(graphicsclass& graphics, const gameclass& game) {
     drawWalls(graphics, game, false);
 }
 
-void addSceneTriangle(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int colour) {
+void addSceneTriangle(graphicsclass& graphics, int a, int b, int c, int colour) {
     const int count = graphics.projectedCount;
     if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) return;
     setBatchColour(graphics, colour);
@@ -306,7 +306,7 @@ void addSceneTriangle(graphicsclass& graphics, const gameclass& game, int a, int
     for (int j = 0; j < 3; ++j) {
         const projectedpoint& p = graphics.projectedPoints[at(corners[j])];
         graphics.triangleScratch[at(j)] =
-            screenPoint(game, graphics, static_cast<float>(p.x), static_cast<float>(p.y));
+            screenPoint(graphics, static_cast<float>(p.x), static_cast<float>(p.y));
     }
     graphics.batchRenderer.addTriangle(0, graphics.triangleScratch[0], graphics.triangleScratch[1],
                                        graphics.triangleScratch[2]);
@@ -314,18 +314,18 @@ void addSceneTriangle(graphicsclass& graphics, const gameclass& game, int a, int
 
 // The same two triangles as addSceneTriangle(a, b, d) and (b, c, d), with each
 // corner converted once: a quad per wall makes this the busiest path of a display.
-void addSceneQuad(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int d, int colour) {
+void addSceneQuad(graphicsclass& graphics, int a, int b, int c, int d, int colour) {
     const int count = graphics.projectedCount;
     const bool inTable = a >= 0 && b >= 0 && c >= 0 && d >= 0 && a < count && b < count && c < count && d < count;
     if (!inTable) {
-        addSceneTriangle(graphics, game, a, b, d, colour);
-        addSceneTriangle(graphics, game, b, c, d, colour);
+        addSceneTriangle(graphics, a, b, d, colour);
+        addSceneTriangle(graphics, b, c, d, colour);
         return;
     }
     setBatchColour(graphics, colour);
     auto corner = [&](int k) {
         const projectedpoint& p = graphics.projectedPoints[at(k)];
-        return screenPoint(game, graphics, static_cast<float>(p.x), static_cast<float>(p.y));
+        return screenPoint(graphics, static_cast<float>(p.x), static_cast<float>(p.y));
     };
     const shapepoint pa = corner(a);
     const shapepoint pb = corner(b);
@@ -337,13 +337,13 @@ void addSceneQuad(graphicsclass& graphics, const gameclass& game, int a, int b, 
     graphics.batchRenderer.addTriangle(0, pb, pc, pd);
 }
 
-void fillQuad(const gameclass& game, graphicsclass& graphics, int colour, double x1, double y1, double x2,
+void fillQuad(const gameclass& /*game*/, graphicsclass& graphics, int colour, double x1, double y1, double x2,
               double y2, double x3, double y3, double x4, double y4) {
     setBatchColour(graphics, colour);
-    const shapepoint p1 = screenPoint(game, graphics, x1, y1);
-    const shapepoint p2 = screenPoint(game, graphics, x2, y2);
-    const shapepoint p3 = screenPoint(game, graphics, x3, y3);
-    const shapepoint p4 = screenPoint(game, graphics, x4, y4);
+    const shapepoint p1 = screenPoint(graphics, x1, y1);
+    const shapepoint p2 = screenPoint(graphics, x2, y2);
+    const shapepoint p3 = screenPoint(graphics, x3, y3);
+    const shapepoint p4 = screenPoint(graphics, x4, y4);
     graphics.batchRenderer.addTriangle(0, p1, p2, p4);
     graphics.batchRenderer.addTriangle(0, p2, p3, p4);
 }
@@ -387,6 +387,10 @@ void drawRankIcon(const gameclass& game, graphicsclass& graphics, int x, int y, 
                  cornerX(next, size), cornerY(next, size));
         a = angleIndex(next);
     }
+}
+
+int rankIconReach(const graphicsclass& graphics, int size) {
+    return size + graphics.layoutPositions[rankIconOutlinePosition];
 }
 
 }  // namespace render

@@ -34,12 +34,13 @@ void drawScene(graphicsclass& graphics, const gameclass& game);
 void drawSceneLevel4(graphicsclass& graphics, const gameclass& game);
 
 // One triangle between projected points a, b, c in blended colour k.
-void addSceneTriangle(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int colour);
+void addSceneTriangle(graphicsclass& graphics, int a, int b, int c, int colour);
 // Triangles (a, b, d) and (b, c, d).
-void addSceneQuad(graphicsclass& graphics, const gameclass& game, int a, int b, int c, int d, int colour);
+void addSceneQuad(graphicsclass& graphics, int a, int b, int c, int d, int colour);
 
 // A filled quadrilateral in design units in blended colour k (black for -1):
-// triangles (p1, p2, p4) and (p2, p3, p4); the letterbox applies while fullscreen.
+// triangles (p1, p2, p4) and (p2, p3, p4); the letterbox applies while the
+// picture is scaled. The game object is taken as by every shape, and not read.
 void fillQuad(const gameclass& game, graphicsclass& graphics, int colour, double x1, double y1, double x2,
               double y2, double x3, double y3, double x4, double y4);
 // fillQuad with the corners given as (x, y) pairs in the order p1, p4, p2, p3.
@@ -48,6 +49,9 @@ void fillQuadInt(const gameclass& game, graphicsclass& graphics, int x1, int y1,
 // The rank icon in colour 7 around (x, y): n 0 a square, 1 a bar, 2 or more the
 // outline of a regular polygon with n + 1 corners; below 0 nothing.
 void drawRankIcon(const gameclass& game, graphicsclass& graphics, int x, int y, int shape, int angle, int size);
+// How far the rank icon of this size reaches from its centre at any angle: its
+// corners plus the polygon's outline width.
+int rankIconReach(const graphicsclass& graphics, int size);
 
 // The side of the polygon the player is on (-1 when the polygon has no sides).
 int playerSide(const gameclass& game);

@@ -1,7 +1,8 @@
 #pragma once
 // Every text of the game is the one TrueType font in five sizes. Callers place
 // texts in design units of the 768x480 area (y at the top of the line); these
-// operations map them to window pixels themselves while the game is fullscreen.
+// operations map them to window pixels themselves while the picture is scaled
+// (fullscreen, or a window kept at another size).
 // Measuring and the placement arithmetic work without a window; drawing and
 // releasing textures need the GL context (textdraw_gl.cpp).
 #include <array>
@@ -31,7 +32,7 @@ int measuringFont(int font);
 // Width and height of the text's inked box in pixels, truncated.
 int textWidth(const graphicsclass& graphics, const std::string& text, int font);
 int textHeight(const graphicsclass& graphics, const std::string& text, int font);
-// The width in design units: divided by letterboxScaleX while fullscreen.
+// The width in design units: divided by letterboxScaleX while the picture is scaled.
 int textWidthScaled(const graphicsclass& graphics, const std::string& text, int font);
 
 // Where a text's baseline starts in window pixels.
@@ -44,7 +45,7 @@ struct textorigin {
 textorigin placeText(const graphicsclass& graphics, int x, int y, const std::string& text, bool centred, int font,
                      bool fontVariant);
 // Design point to window pixels for texts: truncated after the scale and again
-// after the offset while fullscreen; unchanged in a window.
+// after the offset while the picture is scaled; unchanged otherwise.
 int textPixelX(const graphicsclass& graphics, int x);
 int textPixelY(const graphicsclass& graphics, int y);
 

@@ -1,5 +1,6 @@
 #include "screens/panels.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -24,6 +25,27 @@ constexpr int barTrackColour = 1;
 constexpr int barFillColour = 7;
 constexpr int cursorFrameColour = 6;
 constexpr int cursorFrameWidth = 2;
+// The large cursor frame lies this much further out on every side than the small one.
+constexpr int cursorFrameGrowth = 2;
+
+// The name-entry strip's second row: "DEL  END" right-aligned at 20 units from
+// the right edge (as the strip's texts lay it out), and the room its cursor
+// frames leave around either word where the other word allows.
+constexpr const char* eraseAndDoneWords = "DEL  END";
+constexpr int stripWordsInset = 20;
+constexpr int stripWordMargin = 5;
+constexpr int stripWordsTop = 360;
+constexpr int stripWordsBottom = 385;
+constexpr int nothingBeside = 1 << 20;
+
+// The game-over progress block: the left block, the level line centred on x 130
+// (as the game-over texts lay it out) and the rank icon beside it.
+constexpr int leftBlockTop = 157;
+constexpr int leftBlockRight = 340;
+constexpr int leftBlockBottom = 300;
+constexpr int levelLineCentre = 130;
+constexpr int rankIconY = 195;
+constexpr int rankIconSize = 25;
 
 // Width of a text in design units (font 0 unless given).
 int w(const graphicsclass& graphics, const std::string& text, int font = 0) {
@@ -33,6 +55,25 @@ int w(const graphicsclass& graphics, const std::string& text, int font = 0) {
 std::string labelText(const graphicsclass& graphics, int slot) {
     if (slot < 0 || slot >= graphicsclass::labelTextCount) return std::string();
     return graphics.labelTexts[static_cast<std::size_t>(slot)];
+}
+
+// The small cursor frame (corners; its right band lies outside x1).
+struct framebox {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+};
+
+// The small cursor frame around a word of the strip's second row that covers
+// [left, right): the word margin on either side, less where the large frame
+// would reach the word beside it (its ink ends before `clearLeft`, or begins at
+// `clearRight`).
+framebox frameAroundWord(int left, int right, int clearLeft, int clearRight) {
+    const int leftMargin = std::clamp(left - cursorFrameGrowth - clearLeft, 0, stripWordMargin);
+    const int rightMargin =
+        std::clamp(clearRight - cursorFrameWidth - cursorFrameGrowth - right, 0, stripWordMargin);
+    return framebox{left - leftMargin, stripWordsTop, right + rightMargin, stripWordsBottom};
 }
 
 // --- In-game HUD ---
@@ -201,6 +242,18 @@ void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
     drawPanel(game, graphics, graphics.centreX - h, 445 + 15 * s, graphics.centreX + h, 480 + 15 * s, 1);
 }
 
+// Where the rank icon stands at rest: in the left block, midway between the end
+// of the level line and the block's slanted edge, and never past that edge.
+int rankIconX(const gameclass& game, const graphicsclass& graphics) {
+    const int levelNumber = game.rankIndex + 1 < 6 ? game.rankIndex + 1 : 6;
+    const int lineWidth = w(graphics, "LEVEL " + std::to_string(levelNumber), 1);
+    const int lineEnd = levelLineCentre - lineWidth / 2 + lineWidth;
+    // The edge leans right going down, so the icon's top corner meets it first.
+    const int reach = render::rankIconReach(graphics, rankIconSize);
+    const int edge = boxLeftRightEdgeAt(game, leftBlockTop, leftBlockRight, leftBlockBottom, rankIconY - reach);
+    return std::min((lineEnd + edge) / 2, edge - reach);
+}
+
 void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     const int s = game.slideCounter;
     const int right = graphics.layoutWidth;
@@ -217,14 +270,12 @@ void drawGameOverPanels(gameclass& game, graphicsclass& graphics, const trigtabl
     if (!entering && game.runTime != best)
         drawBoxLeft(game, graphics, 704 - 35 * secondsDigitCount(best) + 60 * s, 247, right, 297);
 
-    drawBoxLeft(game, graphics, -60 * s, 157, 340 - 60 * s, 300);
+    drawBoxLeft(game, graphics, -60 * s, leftBlockTop, leftBlockRight - 60 * s, leftBlockBottom);
 
     if (!game.arcadeMode) {
-        const int levelNumber = game.rankIndex + 1 < 6 ? game.rankIndex + 1 : 6;
-        const std::string levelLine = "LEVEL " + std::to_string(levelNumber);
-        const int x = w(graphics, promptText(game, promptStageSelect)) + 10 + w(graphics, levelLine, 1) + 73 - 60 * s;
         const int shape = game.rankIndex < 5 ? game.rankIndex : 5;
-        render::drawRankIcon(game, graphics, x, 195, shape, game.cameraAngle, 25);
+        render::drawRankIcon(game, graphics, rankIconX(game, graphics) - 60 * s, rankIconY, shape, game.cameraAngle,
+                             rankIconSize);
         drawRetryPanel(game, graphics, s);
     } else {
         drawBoxLeft(game, graphics, -60 * s, 87, 440 - 60 * s, 142);
@@ -280,34 +331,28 @@ void drawCentredPromptTab(const gameclass& game, graphicsclass& graphics, const 
 void drawNameEntryStrip(const gameclass& game, graphicsclass& graphics, const trigtabledata& trig) {
     const int right = graphics.layoutWidth;
     drawBoxLeft(game, graphics, -30, 325, right + 30, 360);
-    drawBoxLeft(game, graphics, right - 35 - w(graphics, "DEL  END"), 360, right + 30, 390);
+    drawBoxLeft(game, graphics, right - 35 - w(graphics, eraseAndDoneWords), stripWordsTop, right + 30, 390);
 
-    // The frame grows by two units on every side for 15 of every 32 steps.
     const int c = game.letterCursor;
-    const int grow = trig.pulseCounter % 32 < 17 ? 0 : 2;
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = 0;
-    int y1 = 0;
+    framebox frame;
     if (c >= 0 && c <= letterstrip::blank) {
-        x0 = 30 + 26 * c;
-        y0 = 330;
-        x1 = 52 + 26 * c;
-        y1 = 355;
-    } else if (c == letterstrip::erase) {
-        x0 = 625;
-        y0 = 360;
-        x1 = 685;
-        y1 = 385;
-    } else if (c == letterstrip::done) {
-        x0 = 693;
-        y0 = 360;
-        x1 = 753;
-        y1 = 385;
+        frame = framebox{30 + 26 * c, 330, 52 + 26 * c, 355};
+    } else if (c == letterstrip::erase || c == letterstrip::done) {
+        // Both words as the strip draws them: DEL from the left end of the pair,
+        // END up to its right end.
+        const int wordsRight = right - stripWordsInset;
+        const int delLeft = wordsRight - w(graphics, eraseAndDoneWords);
+        const int delRight = delLeft + w(graphics, "DEL");
+        const int endLeft = wordsRight - w(graphics, "END");
+        frame = c == letterstrip::erase ? frameAroundWord(delLeft, delRight, -nothingBeside, endLeft)
+                                        : frameAroundWord(endLeft, wordsRight, delRight, nothingBeside);
     } else {
         return;  // no such cell: no frame
     }
-    drawRectFrame(game, graphics, x0 - grow, y0 - grow, x1 + grow, y1 + grow, cursorFrameColour, cursorFrameWidth);
+    // The frame grows by two units on every side for 15 of every 32 steps.
+    const int grow = trig.pulseCounter % 32 < 17 ? 0 : cursorFrameGrowth;
+    drawRectFrame(game, graphics, frame.x0 - grow, frame.y0 - grow, frame.x1 + grow, frame.y1 + grow,
+                  cursorFrameColour, cursorFrameWidth);
 }
 
 void drawMenuPanels(gameclass& game, graphicsclass& graphics, const trigtabledata& trig,

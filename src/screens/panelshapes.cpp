@@ -48,6 +48,12 @@ void drawBoxLeft(const gameclass& game, graphicsclass& graphics, int x0, int y0,
     quad(game, graphics, panelBlack, x0 - j, y0, x0, y1, x1 + j, y1, x1, y0);
 }
 
+int boxLeftRightEdgeAt(const gameclass& game, int y0, int x1, int y1, int y) {
+    if (y1 == y0) return x1;
+    const int j = truncated((y1 - y0) * game.panelSlant);
+    return x1 + (y - y0) * j / (y1 - y0);
+}
+
 void drawOutlinedBoxLeft(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1) {
     const int k = truncated((y1 - y0 + 4) * game.panelSlant);
     quad(game, graphics, panelOutlineColour, x0 - k - 2, y0 - 2, x0 - 2, y1 + 2, x1 + k + 2, y1 + 2, x1 + 2, y0 - 2);

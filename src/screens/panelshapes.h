@@ -4,7 +4,7 @@
 // badges. Each computes its corners in design units (ints; slants and badge
 // fractions truncated toward zero) and hands every quad to fillQuad, which
 // colours it from the blended palette (-1 black), applies the letterbox while
-// fullscreen and adds two triangles to the batch. No GL here.
+// the picture is scaled and adds two triangles to the batch. No GL here.
 
 class gameclass;
 class graphicsclass;
@@ -30,6 +30,8 @@ void drawBar(const gameclass& game, graphicsclass& graphics, int x0, int y0, int
 // Black parallelogram leaning left at the top (top edge x0 - j .. x1, bottom edge
 // x0 .. x1 + j); the outlined variant while the graphics context's outlineFlag is set.
 void drawBoxLeft(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1);
+// Where the slanted right edge of drawBoxLeft(x0, y0, x1, y1) runs at row y.
+int boxLeftRightEdgeAt(const gameclass& game, int y0, int x1, int y1, int y);
 void drawOutlinedBoxLeft(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1);
 // Black parallelogram leaning right at the top; outlined while outlineFlag is set.
 void drawBoxRight(const gameclass& game, graphicsclass& graphics, int x0, int y0, int x1, int y1);

@@ -230,3 +230,50 @@ TEST_F(appfixture, ResizeSnapsBackOnlyInAWindow) {
     app->windowResized(1920, 1080);
     EXPECT_EQ(resizes, std::vector<std::string>{"768x480"});
 }
+
+// Each report of the window's size also says which mode it is really in: the
+// fullscreen setting follows (and is saved) whoever switched the window, and the
+// picture fits the size the window really has, fonts and pointer with it.
+TEST_F(appfixture, ResizeFollowsTheWindowsRealModeAndSize) {
+    int shownMode = -1;
+    std::vector<std::string> asked;
+    app->platform.screenSize = [] { return screensize{1024, 768}; };
+    app->platform.windowScreenMode = [&] { return shownMode; };
+    app->platform.resizeWindowTo = [&](int width, int height) {
+        asked.push_back(std::to_string(width) + "x" + std::to_string(height));
+    };
+    app->platform.concealPointer = [&] { asked.push_back("conceal"); };
+    app->platform.revealPointer = [&] { asked.push_back("reveal"); };
+    app->startApp();
+    asked.clear();
+    const std::string settings = home.file("settings.dat");
+
+    const struct {
+        const char* what;
+        int shown;
+        int width, height;
+        int fullscreen;
+        int scaled;
+        int largestFont;
+        std::vector<std::string> asked;
+    } reports[] = {
+        {"the window manager makes the window fullscreen", 1, 1024, 768, 1, 1, 77, {"conceal"}},
+        {"and takes it out, into a maximised window", 0, 1024, 749, 0, 1, 77, {"reveal", "768x480"}},
+        {"the size stays, fitted", 0, 1024, 749, 0, 1, 77, {"768x480"}},
+        {"back at the design size", 0, 768, 480, 0, 0, 58, {"reveal", "768x480"}},
+        {"a mode nobody knows keeps the setting", -1, 500, 300, 0, 1, 36, {"reveal", "768x480"}},
+    };
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.what);
+        asked.clear();
+        shownMode = report.shown;
+        app->windowResized(report.width, report.height);
+        EXPECT_EQ(app->game.fullscreen, report.fullscreen);
+        EXPECT_NE(readFileText(settings).find("<fullscreen>" + std::to_string(report.fullscreen) + "</fullscreen>"),
+                  std::string::npos);
+        EXPECT_EQ(app->graphics.scaledMode, report.scaled);
+        EXPECT_EQ(app->graphics.fontSizes[4], report.largestFont);
+        EXPECT_EQ(asked, report.asked);
+    }
+}
+

@@ -98,17 +98,24 @@ TEST_F(appwindowfixture, SoundSettingOffSilencesFromTheStart) {
 }
 
 TEST_F(appwindowfixture, WindowedResizeSnapsBackToTheDesignSize) {
+    ofNotifySetup(*app);
     app::windowResizeTo(500, 300);
     EXPECT_TRUE(pumpUntil([&] { return window.surfaceWidth == 768 && window.surfaceHeight == 480; }))
         << window.surfaceWidth << "x" << window.surfaceHeight;
 
-    // With the fullscreen setting on, the new size stays.
+    // Fullscreen, the new size stays.
     app->game.fullscreen = 1;
+    app::windowFlipFullscreen();
+    glutPostRedisplay();
+    ASSERT_TRUE(pumpUntil([&] { return window.surfaceWidth == 1024 && window.surfaceHeight == 768; }));
     app::windowResizeTo(500, 300);
     EXPECT_TRUE(pumpUntil([&] { return window.surfaceWidth == 500 && window.surfaceHeight == 300; }));
     pumpFor(100);
     EXPECT_EQ(window.surfaceWidth, 500);
+    EXPECT_EQ(app->game.fullscreen, 1);
     app->game.fullscreen = 0;
+    app::windowFlipFullscreen();
+    glutPostRedisplay();
     app::windowResizeTo(768, 480);
     pumpUntil([&] { return window.surfaceWidth == 768; });
 }

@@ -50,6 +50,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        // Nothing of the test's output stays open in the server, so a test that
+        // dies is reported at once, not when the server is gone.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -135,11 +138,18 @@ protected:
         windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
         shots = XOpenDisplay(server.display.c_str());
         ASSERT_NE(shots, nullptr);
+        // A request about a window that is gone fails the test, not the process.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // The window shows where GLUT puts it, partly off the screen, until start-up
+        // centres it; only then can the screenshots take it whole.
+        bool placed = false;
+        for (int k = 0; k < 120 && !placed; ++k) {
+            placed = windowOnScreen();
+            if (!placed) std::this_thread::sleep_for(250ms);
+        }
+        ASSERT_TRUE(placed) << "the window never came on the screen whole\n" << readFileText(logPath);
         // Without a window manager the keyboard follows the pointer.
         ASSERT_EQ(std::system(("xdotool mousemove --window " + windowId + " 384 240").c_str()), 0);
-        Window child = 0;
-        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
-                              &windowX, &windowY, &child);
         // The window shows before start-up has loaded sounds and fonts, and keys sent
         // before the first steps are lost: wait until the name entry is drawn.
         bool drawn = false;
@@ -153,6 +163,17 @@ protected:
 
     bool running() { return waitpid(game, nullptr, WNOHANG) == 0; }
 
+    // Where the window is now; whether its 768x480 lie wholly on the screen.
+    bool windowOnScreen() {
+        Window child = 0;
+        windowX = windowY = -1;
+        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
+                              &windowX, &windowY, &child);
+        XSync(shots, False);
+        return windowX >= 0 && windowY >= 0 && windowX + 768 <= DisplayWidth(shots, DefaultScreen(shots)) &&
+               windowY + 480 <= DisplayHeight(shots, DefaultScreen(shots));
+    }
+
     int waitForExit(int seconds) { return ::waitForExit(game, seconds); }
 
     // One key held for about three game steps in one xdotool call, then a pause
@@ -165,6 +186,7 @@ protected:
     // The game's 768x480 window as it is on the screen; saved as a PPM file.
     image screenshot(const std::string& name) {
         image shot;
+        if (!windowOnScreen()) return shot;
         XImage* grabbed = XGetImage(shots, DefaultRootWindow(shots), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
         if (!grabbed) return shot;
         shot.width = 768;

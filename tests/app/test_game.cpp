@@ -14,6 +14,7 @@
 #include <tinyxml.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,9 +48,16 @@ struct gamefixture : ::testing::Test {
         }
     }
 
-    // The game in the source folder, its output in the log.
+    // The game in the source folder, its output in the log. Sound runs silently,
+    // or through the OpenAL Soft configuration file `soundConfig` when one is set.
+    std::string soundConfig;
     void spawnGame() {
-        setenv("ALSOFT_DRIVERS", "null", 1);  // sound runs, silently
+        if (soundConfig.empty()) {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+        } else {
+            unsetenv("ALSOFT_DRIVERS");
+            setenv("ALSOFT_CONF", soundConfig.c_str(), 1);
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -127,6 +135,21 @@ struct gamefixture : ::testing::Test {
             commandOutput("env -u LD_PRELOAD xdotool getwindowgeometry " + windowId + " | grep Geometry"));
     }
 
+    // Escape on the title screen, pressed until the game ends; its exit status.
+    int escapeFromTheTitle() {
+        // No window manager runs: keys go to the window under the pointer. The window
+        // shows before start-up has loaded the sounds and fonts, and a key pressed and
+        // released before the first step is never seen, so press until the game ends.
+        const std::string keys = "env -u LD_PRELOAD timeout 10 xdotool windowfocus --sync " + windowId +
+                                 " mousemove --window " + windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
+        int status = -1;
+        for (int attempt = 0; attempt < 30 && status < 0; ++attempt) {
+            std::system(keys.c_str());
+            status = waitForExit(1);
+        }
+        return status;
+    }
+
     // What a window manager sends when the user closes the window.
     void sendCloseRequest() {
         Display* display = XOpenDisplay(nullptr);
@@ -188,17 +211,38 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
 TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {
     start();
     ASSERT_TRUE(running()) << readFileText(logPath);
-    // No window manager runs: keys go to the window under the pointer. The window
-    // shows before start-up has loaded the sounds and fonts, and a key pressed and
-    // released before the first step is never seen, so press until the game ends.
-    const std::string keys = "env -u LD_PRELOAD timeout 10 xdotool windowfocus --sync " + windowId +
-                             " mousemove --window " + windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
-    int status = -1;
-    for (int attempt = 0; attempt < 30 && status < 0; ++attempt) {
-        std::system(keys.c_str());
-        status = waitForExit(1);
+    EXPECT_EQ(escapeFromTheTitle(), 0) << readFileText(logPath);
+}
+
+// Both ways out close the sound device before the process ends: OpenAL Soft
+// finds no device left open, and its wave writer, which completes the file's
+// header only when the device closes, leaves a whole WAV file behind.
+TEST_F(gamefixture, EveryQuitClosesTheSoundDevice) {
+    const std::string wave = home.root + "/mix.wav";
+    soundConfig = home.root + "/alsoft.conf";
+    writeFileText(soundConfig, "[general]\ndrivers = wave\nsample-type = int16\nfrequency = 22050\n"
+                               "channels = mono\n[wave]\nfile = " + wave + "\n");
+    for (const bool closeButton : {false, true}) {
+        SCOPED_TRACE(closeButton ? "the close button" : "Escape on the title");
+        ::remove(wave.c_str());
+        start();
+        ASSERT_TRUE(running()) << readFileText(logPath);
+        int status = -1;
+        if (closeButton) {
+            sendCloseRequest();
+            status = waitForExit(30);
+        } else {
+            status = escapeFromTheTitle();
+        }
+        const std::string log = readFileText(logPath);
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_EQ(log.find("device not closed"), std::string::npos) << log;
+        const std::string mix = readFileText(wave);
+        ASSERT_GT(mix.size(), 44u) << "no sound was mixed";
+        uint32_t riffSize = 0;  // little-endian, after "RIFF"
+        for (int k = 7; k >= 4; --k) riffSize = riffSize << 8 | static_cast<uint8_t>(mix[static_cast<size_t>(k)]);
+        EXPECT_EQ(riffSize, mix.size() - 8) << "the WAV header was never completed";
     }
-    EXPECT_EQ(status, 0) << readFileText(logPath);
 }
 
 // A window destroyed by another program (a crashed compositor, a logout,

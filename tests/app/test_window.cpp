@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/apprunner.h"
+#include "app/screenmodewatch.h"
 #include "app/windowtestkit.h"
 #include "toolkit/ofBaseApp.h"
 #include "toolkit/ofGraphics.h"
@@ -201,10 +202,16 @@ TEST_F(windowfixture, FullscreenAndBackRestoresSizeAndPlace) {
     app::windowMoveTo(40, 30);
     ASSERT_TRUE(pumpUntil([] { return glutGet(GLUT_WINDOW_X) == 40 && glutGet(GLUT_WINDOW_Y) == 30; }));
 
+    // No window manager runs: the window covers the whole screen from its corner.
     app::windowFlipFullscreen();
     EXPECT_EQ(app::windowScreenMode(), 1);
     glutPostRedisplay();
-    ASSERT_TRUE(pumpUntil([] { return glutGet(GLUT_WINDOW_WIDTH) == 1024 && glutGet(GLUT_WINDOW_HEIGHT) == 768; }));
+    ASSERT_TRUE(pumpUntil([] {
+        return glutGet(GLUT_WINDOW_WIDTH) == 1024 && glutGet(GLUT_WINDOW_HEIGHT) == 768 &&
+               glutGet(GLUT_WINDOW_X) == 0 && glutGet(GLUT_WINDOW_Y) == 0;
+    })) << glutGet(GLUT_WINDOW_WIDTH) << "x" << glutGet(GLUT_WINDOW_HEIGHT) << " at " << glutGet(GLUT_WINDOW_X)
+        << ", " << glutGet(GLUT_WINDOW_Y);
+    EXPECT_EQ(app::windowScreenMode(), 1) << "the mode stays: no window manager shows otherwise";
     EXPECT_EQ(window.savedWindowX, 40);
     EXPECT_EQ(window.savedWindowY, 30);
 
@@ -252,4 +259,35 @@ TEST_F(windowfixture, SwapIntervalWithoutListedExtensionsDoesNothing) {
     app::applySwapInterval(false);
     glutPostRedisplay();
     EXPECT_TRUE(pumpUntil([&] { return app.paints > 0; }));
+}
+
+// What the window manager shows becomes the window's mode, except while a switch
+// the game asked for is still under way; a switch it refuses is given up.
+TEST(ScreenModeWatch, FollowsTheWindowManager) {
+    screenmodewatch watch;
+    const struct {
+        const char* what;
+        int askedMode;  // -1: nothing asked at this moment
+        int mode;       // the window's mode before
+        int shown;      // what the window manager shows (-1: none handles fullscreen)
+        double nowMs;
+        int expected;
+    } steps[] = {
+        {"no window manager: the game's mode", -1, 1, -1, 0.0, 1},
+        {"the window manager leaves fullscreen on its own", -1, 1, 0, 10.0, 0},
+        {"and enters it on its own", -1, 0, 1, 20.0, 1},
+        {"the game asks for a window: not shown yet", 0, 0, 1, 100.0, 0},
+        {"still under way", -1, 0, 1, 1500.0, 0},
+        {"done", -1, 0, 0, 1600.0, 0},
+        {"asked fullscreen", 1, 1, 0, 2000.0, 1},
+        {"refused for too long: given up", -1, 1, 0, 4100.0, 0},
+        {"asked fullscreen again", 1, 1, 0, 5000.0, 1},
+        {"the window manager goes away meanwhile", -1, 1, -1, 5100.0, 1},
+        {"and comes back showing a window", -1, 1, 0, 5200.0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.askedMode >= 0) watch.asked(step.askedMode, step.nowMs);
+        EXPECT_EQ(watch.follow(step.mode, step.shown, step.nowMs), step.expected);
+    }
 }

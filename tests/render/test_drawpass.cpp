@@ -26,9 +26,9 @@ TEST(LetterboxBars, ByScreenAndMode) {
     scenefixture scene;
     for (const barcase& c : barTable) {
         scene.graphics.computeLetterbox(768, 480, c.width, c.height);
-        scene.game.fullscreen = c.fullscreen ? 1 : 0;
+        scene.graphics.scaledMode = c.fullscreen ? 1 : 0;
         std::array<render::letterboxbar, 2> bars{};
-        ASSERT_EQ(render::letterboxBars(scene.game, scene.graphics, bars), c.bars) << c.width << "x" << c.height;
+        ASSERT_EQ(render::letterboxBars(scene.graphics, bars), c.bars) << c.width << "x" << c.height;
         if (c.bars == 0) continue;
         const render::letterboxbar expected[2] = {c.first, c.second};
         for (int k = 0; k < 2; ++k) {

@@ -28,6 +28,14 @@ const letterboxcase letterboxTable[] = {
     {778, 480, 1.0, 5.0, 0.0},
 };
 
+// One scale on both axes, and the offsets.
+void expectLetterbox(const graphicsclass& graphics, double scale, double offsetX, double offsetY) {
+    EXPECT_DOUBLE_EQ(graphics.letterboxScaleX, scale);
+    EXPECT_DOUBLE_EQ(graphics.letterboxScaleY, scale);
+    EXPECT_DOUBLE_EQ(graphics.letterboxOffsetX, offsetX);
+    EXPECT_DOUBLE_EQ(graphics.letterboxOffsetY, offsetY);
+}
+
 class LetterboxTable : public ::testing::TestWithParam<letterboxcase> {};
 
 TEST_P(LetterboxTable, ScaleAndOffsetsForTheScreen) {
@@ -37,10 +45,7 @@ TEST_P(LetterboxTable, ScaleAndOffsetsForTheScreen) {
     graphics->computeLetterbox(graphics->layoutWidth, graphics->layoutHeight, c.width, c.height);
     EXPECT_EQ(graphics->screenWidth, c.width);
     EXPECT_EQ(graphics->screenHeight, c.height);
-    EXPECT_DOUBLE_EQ(graphics->letterboxScaleX, c.scale);
-    EXPECT_DOUBLE_EQ(graphics->letterboxScaleY, c.scale);
-    EXPECT_DOUBLE_EQ(graphics->letterboxOffsetX, c.offsetX);
-    EXPECT_DOUBLE_EQ(graphics->letterboxOffsetY, c.offsetY);
+    expectLetterbox(*graphics, c.scale, c.offsetX, c.offsetY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LetterboxTable, ::testing::ValuesIn(letterboxTable),
@@ -69,6 +74,46 @@ TEST(Letterbox, UnusableSizesDrawUnscaled) {
     graphics->computeLetterbox(768, 480, 1920, 0);
     EXPECT_DOUBLE_EQ(graphics->letterboxScaleY, 1.0);
     EXPECT_DOUBLE_EQ(graphics->letterboxOffsetY, 0.0);
+}
+
+// The picture fits the surface it is drawn into: the window's reported size,
+// else the whole screen (fullscreen) or the design size (a window). It is scaled
+// fullscreen and in a window kept at another size than the design area.
+TEST(Letterbox, PictureFitsTheWindowsRealSize) {
+    const struct {
+        bool fullscreen;
+        int windowWidth, windowHeight;  // 0: not reported
+        int surfaceWidth, surfaceHeight;
+        double scale, offsetX, offsetY;
+        int scaled;
+    } cases[] = {
+        {false, 0, 0, 768, 480, 1.0, 0.0, 0.0, 0},                    // a window, before it reports
+        {false, 768, 480, 768, 480, 1.0, 0.0, 0.0, 0},                // at the design size
+        {true, 0, 0, 1920, 1080, 2.25, 96.0, 0.0, 1},                 // fullscreen, before it reports
+        {true, 1920, 1080, 1920, 1080, 2.25, 96.0, 0.0, 1},
+        {false, 1920, 1053, 1920, 1053, static_cast<double>(1053.0f / 480.0f),  // maximised under a title bar
+         (1920.0 - 768.0 * static_cast<double>(1053.0f / 480.0f)) * 0.5, 0.0, 1},
+        {false, 1024, 700, 1024, 700, static_cast<double>(1024.0f / 768.0f), 0.0,
+         (700.0 - 480.0 * static_cast<double>(1024.0f / 768.0f)) * 0.5, 1},
+        {true, 1024, 768, 1024, 768, static_cast<double>(1024.0f / 768.0f), 0.0,  // another screen than at start-up
+         (768.0 - 480.0 * static_cast<double>(1024.0f / 768.0f)) * 0.5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.fullscreen ? "fullscreen " : "window ") << c.windowWidth << "x"
+                                          << c.windowHeight);
+        auto graphics = std::make_unique<graphicsclass>();
+        graphics->initLayoutMetrics(0);
+        graphics->computeLetterbox(768, 480, 1920, 1080);  // the screen, at start-up
+        graphics->windowWidth = c.windowWidth;
+        graphics->windowHeight = c.windowHeight;
+        graphics->fitPicture(c.fullscreen);
+        EXPECT_EQ(graphics->surfaceWidth, c.surfaceWidth);
+        EXPECT_EQ(graphics->surfaceHeight, c.surfaceHeight);
+        expectLetterbox(*graphics, c.scale, c.offsetX, c.offsetY);
+        EXPECT_EQ(graphics->scaledMode, c.scaled);
+        EXPECT_EQ(graphics->screenWidth, 1920) << "the screen stays what it is";
+        EXPECT_FALSE(graphics->fitPicture(c.fullscreen)) << "fitted again: nothing changes";
+    }
 }
 
 TEST(LayoutMetrics, ProfileZeroSizesFontsAndPositions) {

@@ -257,7 +257,7 @@ TEST_F(SceneGeometry, DisplayPulsesTheScreensWithThePulseCounter) {
 
 TEST_F(SceneGeometry, FullscreenTrianglesAreLetterboxed) {
     graphics.computeLetterbox(768, 480, 1024, 768);
-    game.fullscreen = 1;
+    graphics.scaledMode = 1;
     display();
     const std::array<int, 2> p = projected(1);
     const std::array<float, 2> v = batchVertex(batch, 0, 0);
@@ -293,7 +293,7 @@ TEST_F(QuadsAndRankIcon, FillQuadIntTakesCornersInItsOwnOrder) {
 
 TEST_F(QuadsAndRankIcon, FullscreenQuadsAreScaledInDoublePrecision) {
     graphics.computeLetterbox(768, 480, 1920, 1080);
-    game.fullscreen = 1;
+    graphics.scaledMode = 1;
     graphics.batchRenderer.clearLayers();
     render::fillQuad(game, graphics, 4, 0, 0, 768, 0, 768, 480, 0, 480);
     EXPECT_FLOAT_EQ(batchVertex(batch, 0, 0)[0], 96.0f);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,19 @@ protected:
         return display;
     }
 
+    // The game-over panels alone for every rank up to `lastRank`, with the rank
+    // icon at every 15 degrees it turns through.
+    void forEveryIconPose(int lastRank, const std::function<void(int rank, const frame& f)>& check) {
+        for (int rank = 0; rank <= lastRank; ++rank) {
+            gameOverView(rank);
+            for (int angle = 0; angle < 360; angle += 15) {
+                SCOPED_TRACE("rank " + std::to_string(rank) + ", angle " + std::to_string(angle));
+                game.cameraAngle = angle;
+                check(rank, panelsAlone());
+            }
+        }
+    }
+
     // The current screen's panels alone, over the key colour.
     frame panelsAlone(int pulse = 0) {
         trig.pulseCounter = pulse;
@@ -387,12 +401,9 @@ TEST_F(StripPixels, LetterFramesHoldTheirLetters) {
     expectFrameHolds(28, false);
 }
 
-// Not met by the shipped font, nor by any other: "DEL  END" would need letters
-// half as wide again as the shipped font's to fill its two frames, and so wide a
-// font pushes the game-over rank icon, whose place follows the widths of the
-// top-right prompt and the level line, onto the LAST box (RankIconClearOfTheLastBox).
-// Run it with --gtest_also_run_disabled_tests to see how far DEL and END miss.
-TEST_F(StripPixels, DISABLED_DelAndEndFramesHoldTheirWords) {
+// DEL and END share one text, "DEL  END", so their frames are placed from the
+// measured words: each holds its own word and none of the other.
+TEST_F(StripPixels, DelAndEndFramesHoldTheirWords) {
     expectFrameHolds(27, true);
     expectFrameHolds(28, true);
 }
@@ -400,21 +411,48 @@ TEST_F(StripPixels, DISABLED_DelAndEndFramesHoldTheirWords) {
 // The rank icon of the game-over view turns with the camera; at no angle and for
 // no rank does it reach into the box behind "LAST".
 TEST_F(FitPixels, RankIconClearOfTheLastBox) {
-    for (int rank = 0; rank <= 5; ++rank) {
+    forEveryIconPose(5, [&](int, const frame& f) {
+        // The LAST box: drawBoxLeft(431, 157, 768, 192) leans 16 units left at its top.
+        const rgb icon = shown(7);
+        int inside = 0;
+        for (int y = 157; y < 192; ++y)
+            for (int x = 415 + (y - 157) * 16 / 35; x < windowWidth; ++x)
+                inside += f.at(x, y) == std::array<int, 3>{icon.r, icon.g, icon.b};
+        EXPECT_EQ(inside, 0);
+    });
+}
+
+// The rank icon of the game-over view stands in the left block, clear right of
+// the level line, for every rank and at every angle it turns through.
+TEST_F(FitPixels, RankIconInsideTheLeftBlockRightOfItsLine) {
+    std::array<inkbox, 7> lines;
+    for (int rank = 0; rank <= 6; ++rank) {
         gameOverView(rank);
-        for (int angle = 0; angle < 360; angle += 15) {
-            SCOPED_TRACE("rank " + std::to_string(rank) + ", angle " + std::to_string(angle));
-            game.cameraAngle = angle;
-            const frame f = panelsAlone();
-            // The LAST box: drawBoxLeft(431, 157, 768, 192) leans 16 units left at its top.
-            const rgb icon = shown(7);
-            int inside = 0;
-            for (int y = 157; y < 192; ++y)
-                for (int x = 415 + (y - 157) * 16 / 35; x < windowWidth; ++x)
-                    inside += f.at(x, y) == std::array<int, 3>{icon.r, icon.g, icon.b};
-            EXPECT_EQ(inside, 0);
-        }
+        const std::string levelLine = "LEVEL " + std::to_string(rank < 5 ? rank + 1 : 6);
+        lines[static_cast<std::size_t>(rank)] =
+            inkIn(textAlone(pick(screenTexts(), levelLine)), 0, 0, windowWidth, windowHeight);
+        ASSERT_FALSE(lines[static_cast<std::size_t>(rank)].empty()) << levelLine;
     }
+    forEveryIconPose(6, [&](int rank, const frame& f) {
+        const rgb icon = shown(7);
+        int iconPixels = 0;
+        int leftmost = windowWidth;
+        int outside = 0;
+        // Between the framed tabs at the top and the retry panel at the bottom
+        // nothing else is drawn in colour 7 on the first level.
+        for (int y = 60; y < 400; ++y)
+            for (int x = 0; x < windowWidth; ++x) {
+                if (f.at(x, y) != std::array<int, 3>{icon.r, icon.g, icon.b}) continue;
+                ++iconPixels;
+                leftmost = std::min(leftmost, x);
+                // The block, drawBoxLeft(0, 157, 340, 300), and its slanted right edge.
+                const bool inBlock = y >= 157 && y < 300 && x < 340 + (y - 157) * 68 / 143;
+                outside += !inBlock;
+            }
+        EXPECT_GT(iconPixels, 0) << "no icon";
+        EXPECT_EQ(outside, 0) << "icon pixels off the left block";
+        EXPECT_GT(leftmost, lines[static_cast<std::size_t>(rank)].right) << "the icon reaches back over its line";
+    });
 }
 
 // No text of any screen runs over the edge of the box it stands on.
@@ -659,7 +697,10 @@ TEST_F(ScreenPixels, OtherScreensDraw) {
     f = display("nameentry");
     EXPECT_FALSE(inkIn(f, 30, 332, 50, 352, 150).empty()) << "the letter A on its strip";
     const colourpalette& shown = appPtr->graphics.colours.blendedPalette;
-    EXPECT_EQ(f.at(626, 370), (std::array<int, 3>{shown.red[6], shown.green[6], shown.blue[6]})) << "DEL frame";
+    // The DEL frame's left band, five units before the word (the small frame at this pulse).
+    const int delLeft = 748 - render::textWidthScaled(appPtr->graphics, "DEL  END", 0);
+    EXPECT_EQ(f.at(delLeft - 4, 370), (std::array<int, 3>{shown.red[6], shown.green[6], shown.blue[6]}))
+        << "DEL frame";
 
     game.levelState = levelstate::ring;
     game.gameOverCounter = 0;

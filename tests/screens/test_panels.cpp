@@ -97,8 +97,8 @@ TEST_F(PanelShapes, OutlineFlagSwitchesTheOutlinedVariants) {
     EXPECT_EQ(got[7], quad({100, 200, 72, 260, 328, 260, 300, 200}, 4));
 }
 
-TEST_F(PanelShapes, FullscreenPlacesCornersThroughTheLetterbox) {
-    game.fullscreen = 1;
+TEST_F(PanelShapes, ScaledPictureTakesCornersThroughTheLetterbox) {
+    graphics.scaledMode = 1;
     graphics.letterboxScaleX = graphics.letterboxScaleY = 2.0;
     graphics.letterboxOffsetX = 96.0;
     graphics.letterboxOffsetY = 0.0;
@@ -404,10 +404,22 @@ TEST_F(ScreenPanels, NameEntryCursorFrameBlinksAndFollowsTheCell) {
         int cell, pulse;
         std::array<int, 4> frame;  // x0, y0, x1, y1
     };
+    // DEL and END: five units around each measured word of "DEL  END", whose
+    // right end is at 748, where the gap between the words leaves room for it.
+    const int delLeft = 748 - width("DEL  END");
+    const int delRight = delLeft + width("DEL");
+    const int endLeft = 748 - width("END");
+    ASSERT_GE(endLeft - delRight, 5 + 4) << "the shipped font leaves five units and the frame between the words";
     const cellcase cases[] = {
-        {0, 0, {30, 330, 52, 355}},    {3, 16, {108, 330, 130, 355}}, {3, 17, {106, 328, 132, 357}},
-        {3, 48, {108, 330, 130, 355}}, {26, 63, {704, 328, 730, 357}}, {27, 5, {625, 360, 685, 385}},
-        {27, 20, {623, 358, 687, 387}}, {28, 5, {693, 360, 753, 385}}, {28, 31, {691, 358, 755, 387}},
+        {0, 0, {30, 330, 52, 355}},
+        {3, 16, {108, 330, 130, 355}},
+        {3, 17, {106, 328, 132, 357}},
+        {3, 48, {108, 330, 130, 355}},
+        {26, 63, {704, 328, 730, 357}},
+        {27, 5, {delLeft - 5, 360, delRight + 5, 385}},
+        {27, 20, {delLeft - 7, 358, delRight + 7, 387}},
+        {28, 5, {endLeft - 5, 360, 753, 385}},
+        {28, 31, {endLeft - 7, 358, 755, 387}},
     };
     for (const cellcase& c : cases) {
         game.letterCursor = c.cell;
