@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <kiss_fftr.h>
 
 #include <algorithm>
@@ -68,7 +69,10 @@ bool ofOpenALDevice::open() {
         ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: no audio device, the game plays without sound");
         return false;
     }
-    ALCcontext* newContext = alcCreateContext(newDevice, nullptr);
+    // The library's output limiter holds a pile-up of cues under full scale
+    // instead of letting it clip; the data files are levelled for the rest.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ALCcontext* newContext = alcCreateContext(newDevice, attributes);
     if (newContext == nullptr || alcMakeContextCurrent(newContext) != ALC_TRUE) {
         if (newContext != nullptr) alcDestroyContext(newContext);
         alcCloseDevice(newDevice);
@@ -78,6 +82,11 @@ bool ofOpenALDevice::open() {
     device = newDevice;
     context = newContext;
     alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    ALCint limiter = ALC_FALSE;
+    if (alcIsExtensionPresent(newDevice, "ALC_SOFT_output_limiter") == ALC_TRUE)
+        alcGetIntegerv(newDevice, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
+    if (limiter == ALC_TRUE) ofLog(OF_LOG_NOTICE, "ofOpenALSoundPlayer: output limiter on");
+    else ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: output limiter off, many sounds at once may clip");
     return true;
 }
 

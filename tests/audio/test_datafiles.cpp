@@ -1,7 +1,7 @@
 // The data files the game reads: every one exists and decodes, the music
-// matches its pulse tables and loops without a gap, the mix the game can make
-// of them stays under full scale, the voices carry over the music, and the font
-// loads.
+// matches its pulse tables and loops without a gap, every track plays at its
+// loudness, the voices carry over the music with their peaks, no cue starts
+// with a click, the common mix stays under full scale, and the font loads.
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,14 @@
 
 #include "audio/pulsetables.h"
 #include "audiotestkit.h"
+#include "loudnesskit.h"
 #include "toolkit/ofUtils.h"
 
 namespace {
 
 const int kFramesPerEntry = 44100 / 60;  // one pulse-table entry per 735 frames
 const int kFramesPerWindow = 441;        // 10 ms
+const int kSeamFrames = 4410;            // 100 ms either side of a track's wrap
 
 std::string dataPath(const std::string& relative) { return std::string(ZV_SOURCE_DIR) + "/" + relative; }
 
@@ -44,6 +46,8 @@ struct decodedfile {
     std::array<double, 2> peakDown{};  // per channel, largest negated sample
     std::array<double, 2> rms{};      // per channel, over the whole file
     std::vector<float> samples;       // channel 0, kept for effects
+    double lufs = 0.0;                // integrated loudness of the file as it is
+    std::vector<std::vector<float>> head, tail;  // per channel, the first and last kSeamFrames
 };
 
 // Decodes as the game does (16-bit words from libvorbisfile), scaled to [-1, 1).
@@ -67,6 +71,9 @@ decodedfile decode(const std::string& path, bool keepSamples) {
     }
 
     std::vector<char> buffer(4096 * 4);
+    loudness::Meter meter(out.channels, static_cast<int>(out.rate));
+    out.head.assign(static_cast<size_t>(out.channels), {});
+    out.tail.assign(static_cast<size_t>(out.channels), std::vector<float>(kSeamFrames, 0.0f));
     std::array<double, 2> sumSquares{}, windowSquares{};
     double entrySquares = 0.0;
     int inEntry = 0, inWindow = 0;
@@ -83,14 +90,20 @@ decodedfile decode(const std::string& path, bool keepSamples) {
         out.framesRead += frames;
         for (long i = 0; i < frames; ++i) {
             double mono = 0.0;
+            float frame[2] = {0.0f, 0.0f};
+            const size_t at = static_cast<size_t>(out.framesRead - frames + i);
             for (int c = 0; c < out.channels; ++c) {
                 const double v = words[i * out.channels + c] / 32768.0;
+                frame[c] = static_cast<float>(v);
+                if (at < static_cast<size_t>(kSeamFrames)) out.head[c].push_back(frame[c]);
+                out.tail[c][at % kSeamFrames] = frame[c];  // a ring: the last frames win
                 mono += v;
                 out.peakUp[c] = std::max(out.peakUp[c], v);
                 out.peakDown[c] = std::max(out.peakDown[c], -v);
                 sumSquares[c] += v * v;
                 windowSquares[c] += v * v;
             }
+            meter.add(frame);
             if (keepSamples) out.samples.push_back(static_cast<float>(words[i * out.channels] / 32768.0));
             mono /= out.channels;
             entrySquares += mono * mono;
@@ -109,6 +122,10 @@ decodedfile decode(const std::string& path, bool keepSamples) {
         }
     }
     ov_clear(&vf);  // closes the file too
+    out.lufs = meter.integrated();
+    // Unroll the ring so that each tail runs in time order.
+    const size_t turn = static_cast<size_t>(out.framesRead % kSeamFrames);
+    for (std::vector<float>& tail : out.tail) std::rotate(tail.begin(), tail.begin() + static_cast<long>(turn), tail.end());
     for (int c = 0; c < out.channels && out.framesRead > 0; ++c)
         out.rms[c] = std::sqrt(sumSquares[c] / static_cast<double>(out.framesRead));
     return out;
@@ -265,6 +282,24 @@ TEST(DataFiles, TracksLoopWithoutAGap) {
         }
         EXPECT_LE(opening * 10, 100u) << "ms of quiet at the start";
         EXPECT_LE(std::min(longest, n) * 10, 100u) << "ms of quiet in the loop";
+
+        // The wrap itself: the last 100 ms run on into the first 100 ms, and no
+        // 10 ms window there (every half window, across the join too) falls 30 dB
+        // under the track's RMS.
+        double quietest = 1.0;
+        for (size_t at = 0; at + kFramesPerWindow <= 2u * kSeamFrames; at += kFramesPerWindow / 2) {
+            double loudest = 0.0;
+            for (int c = 0; c < d.channels; ++c) {
+                double sum = 0.0;
+                for (size_t i = at; i < at + kFramesPerWindow; ++i) {
+                    const double v = i < kSeamFrames ? d.tail[c][i] : d.head[c][i - kSeamFrames];
+                    sum += v * v;
+                }
+                loudest = std::max(loudest, std::sqrt(sum / kFramesPerWindow));
+            }
+            quietest = std::min(quietest, loudest);
+        }
+        EXPECT_GT(20.0 * std::log10(quietest / std::max(d.rms[0], d.rms[1])), -30.0) << "dB at the wrap";
     }
 }
 
@@ -332,99 +367,6 @@ outputgains measureOutputGains() {
 // volume (both at most 1).
 const double kMusicPanWeight = static_cast<float>(std::cos(static_cast<float>(M_PI / 4.0)));
 
-// A game step is 16 ms; after a stall the loop runs up to ten steps back to
-// back, so cues up to nine steps apart may start together.
-const double kStepSeconds = 0.016;
-const int kBurstSteps = 10;
-
-struct cue {
-    std::string effect;
-    int step;
-};
-
-struct coincidence {
-    std::string what;
-    std::vector<cue> cues;
-};
-
-// Every set of cues the game can have sounding at once, each with the step it
-// starts on (cues of the same step start together).
-std::vector<coincidence> coincidences() {
-    std::vector<coincidence> out;
-    for (const char* voice : {"line", "triangle", "square", "pentagon", "vortane", "awesome"}) {
-        const std::string v = voice;
-        // The rank-up and its voice, the record's pair (same step at worst), a
-        // death at once, its voice nine steps later; then back on the game-over
-        // view and a run started from the ring on a board whose record is one
-        // step, or the result voice instead, or a retry once the view settles.
-        out.push_back({"rank-up " + v + ", record, death, back, new run",
-                       {{"rankup", 0}, {v, 0}, {"excellent", 0}, {"start", 0}, {"die", 0}, {"gameover", 9},
-                        {"rankup", 10}, {"begin", 12}, {"start", 12}, {"excellent", 12}, {"start", 12}}});
-        out.push_back({"rank-up " + v + ", record, death, result voice, back, new run",
-                       {{"rankup", 0}, {v, 0}, {"excellent", 0}, {"start", 0}, {"die", 0}, {"wonderful", 66},
-                        {"rankup", 67}, {"begin", 69}, {"start", 69}, {"excellent", 69}, {"start", 69}}});
-        out.push_back({"rank-up " + v + ", record, death, retry",
-                       {{"rankup", 0}, {v, 0}, {"excellent", 0}, {"start", 0}, {"die", 0}, {"gameover", 9},
-                        {"begin", 73}, {"start", 73}}});
-    }
-    // A hyper level's phase switch falls on the sixth rank-up: "awesome" twice.
-    out.push_back({"hyper phase switch with rank-up and record, Escape, back, new run",
-                   {{"rankup", 0}, {"awesome", 0}, {"awesome", 0}, {"start", 0}, {"excellent", 0}, {"start", 0},
-                    {"die", 1}, {"rankup", 3}, {"begin", 5}, {"start", 5}, {"excellent", 5}, {"start", 5}}});
-    out.push_back({"run start with the record, Escape, back, the same board",
-                   {{"begin", 0}, {"start", 0}, {"excellent", 0}, {"start", 0}, {"die", 1}, {"rankup", 3},
-                    {"begin", 5}, {"start", 5}, {"excellent", 5}, {"start", 5}}});
-    out.push_back({"title voice, menu clicks, a run from the ring",
-                   {{"zarvivortane", 0}, {"menuchoose", 0}, {"menuselect", 0}, {"menuchoose", 1}, {"begin", 1},
-                    {"start", 1}, {"excellent", 1}, {"start", 1}}});
-    // The name screen clicks once for every letter key held in a step.
-    coincidence typing{"title voice over the name screen, fifteen letters at once", {{"zarvivortane", 0}}};
-    for (int k = 0; k < 16; ++k) typing.cues.push_back({"menuselect", 0});
-    for (const cue& c : std::vector<cue>{{"menuchoose", 0}, {"menuchoose", 0}, {"rankup", 0}, {"menuchoose", 2},
-                                         {"menuselect", 4}, {"menuchoose", 6}, {"menuselect", 8}})
-        typing.cues.push_back(c);
-    out.push_back(typing);
-    out.push_back({"game complete", {{"rankup", 0}, {"rankup", 0}}});
-    return out;
-}
-
-// For each sign, the largest value at or after each sample of an effect.
-struct tailpeaks {
-    std::vector<float> up;
-    std::vector<float> down;
-
-    explicit tailpeaks(const std::vector<float>& samples) : up(samples.size()), down(samples.size()) {
-        float u = 0.0f, d = 0.0f;
-        for (size_t i = samples.size(); i-- > 0;) {
-            u = std::max(u, samples[i]);
-            d = std::max(d, -samples[i]);
-            up[i] = u;
-            down[i] = d;
-        }
-    }
-    double after(int sign, double seconds) const {
-        const std::vector<float>& side = sign == 0 ? up : down;
-        const size_t i = static_cast<size_t>(std::lround(seconds * 44100.0));
-        return i < side.size() ? side[i] : 0.0;
-    }
-};
-
-// The effects' worst sum for one sign: for the cue that starts last, its peak,
-// plus whatever each earlier (or simultaneous) cue can still add by then.
-double effectsPeak(const coincidence& c, const std::map<std::string, tailpeaks>& effects, int sign) {
-    double worst = 0.0;
-    for (size_t last = 0; last < c.cues.size(); ++last) {
-        double total = effects.at(c.cues[last].effect).after(sign, 0.0);
-        for (size_t other = 0; other < c.cues.size(); ++other) {
-            if (other == last || c.cues[other].step > c.cues[last].step) continue;
-            const int apart = c.cues[last].step - c.cues[other].step;
-            total += effects.at(c.cues[other].effect).after(sign, std::max(0, apart - (kBurstSteps - 1)) * kStepSeconds);
-        }
-        worst = std::max(worst, total);
-    }
-    return worst;
-}
-
 double activeRms(const std::vector<float>& samples) {
     // The sounding part: 10 ms windows within 40 dB of the loudest one.
     std::vector<double> windows;
@@ -445,72 +387,160 @@ double activeRms(const std::vector<float>& samples) {
     return std::sqrt(sum / kept);
 }
 
+double dB(double ratio) { return 20.0 * std::log10(ratio); }
+
+// The largest sample of each sign: [0] up, [1] down (negated).
+std::array<double, 2> signedPeaks(const std::vector<float>& samples) {
+    std::array<double, 2> peak{};
+    for (float v : samples) {
+        peak[0] = std::max(peak[0], static_cast<double>(v));
+        peak[1] = std::max(peak[1], -static_cast<double>(v));
+    }
+    return peak;
+}
+
+// A mono cue as the game plays it: the same on both output channels.
+double cueLoudness(const std::vector<float>& samples, double gain) {
+    loudness::Meter meter(2, 44100);
+    for (float v : samples) {
+        const float frame[2] = {static_cast<float>(v * gain), static_cast<float>(v * gain)};
+        meter.add(frame);
+    }
+    return meter.integrated();
+}
+
 class TheMix : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         gains = measureOutputGains();
-        for (const char* name : kEffects) {
-            decodedfile d = decode(dataPath(std::string("data/sounds/") + name + ".ogg"), true);
-            samples[name] = d.samples;
-            peaks.emplace(name, tailpeaks(d.samples));
-        }
+        for (const char* name : kEffects)
+            samples[name] = decode(dataPath(std::string("data/sounds/") + name + ".ogg"), true).samples;
     }
+    // A track as the game plays it: each channel at the centre pan weight, from a
+    // source at its side.
+    static double musicGain() { return kMusicPanWeight * gains.side; }
     static outputgains gains;
     static std::map<std::string, std::vector<float>> samples;
-    static std::map<std::string, tailpeaks> peaks;
 };
 outputgains TheMix::gains;
 std::map<std::string, std::vector<float>> TheMix::samples;
-std::map<std::string, tailpeaks> TheMix::peaks;
 
-TEST_F(TheMix, OpenALSoftPlaysTheSourcesAtTheGainsThePlanAssumes) {
+TEST_F(TheMix, OpenALSoftPlaysTheSourcesAtTheGainsTheLevelsAssume) {
     // A mono source at the listener comes out at -4.5 dB on each side, a source
     // at the side at full gain on its side.
     EXPECT_NEAR(gains.centre, 0.5957, 0.01);
     EXPECT_NEAR(gains.side, 1.0, 0.01);
 }
 
-// Whatever the cues' timing and wherever each track is, every coincidence over
-// every track's loudest sample of the same sign stays under full scale.
-TEST_F(TheMix, NoCoincidenceOfCuesReachesFullScaleOverAnyTrack) {
-    ASSERT_GT(gains.centre, 0.5);
-    ASSERT_GT(gains.side, 0.9);
-    const double musicGain = kMusicPanWeight * gains.side;
-    double worst = 0.0;
-    std::string worstWhat;
-    for (const coincidence& c : coincidences()) {
-        for (int sign = 0; sign < 2; ++sign) {
-            const double effects = effectsPeak(c, peaks, sign) * gains.centre;
-            for (int track = 0; track < 6; ++track) {
-                const decodedfile& d = musicTrack(track);
-                ASSERT_TRUE(d.opened);
-                const std::array<double, 2>& music = sign == 0 ? d.peakUp : d.peakDown;
-                const double peak = std::max(music[0], music[1]) * musicGain + effects;
-                EXPECT_LT(peak, 1.0) << c.what << " over track " << track << (sign == 0 ? " (+)" : " (-)");
-                if (peak > worst) {
-                    worst = peak;
-                    worstWhat = c.what + " over track " + std::to_string(track);
-                }
-            }
+TEST(Loudness, TheMeterReadsKnownSignals) {
+    // A 997 Hz sine at -20 dBFS in both channels reads -20 LUFS; in one channel
+    // 3 LU less. After it, silence is gated away at -70 LUFS and a stretch 20 dB
+    // quieter at 10 LU under the mean; only the three blocks across the step
+    // pass and pull the reading down by 0.2 LU (ungated it would read -23).
+    struct signal {
+        const char* what;
+        int channels;
+        double seconds;       // of the sine at 0.1
+        double quietSeconds;  // then of the sine at `quiet`
+        double quiet;
+        double lufs, within;
+    };
+    const signal cases[] = {{"stereo", 2, 3.0, 0.0, 0.0, -20.0, 0.05},
+                            {"mono", 1, 3.0, 0.0, 0.0, -23.0, 0.05},
+                            {"stereo, then silence", 2, 3.0, 3.0, 0.0, -20.2, 0.1},
+                            {"stereo, then 20 dB quieter", 2, 3.0, 3.0, 0.01, -20.2, 0.1},
+                            {"too short to measure", 2, 0.3, 0.0, 0.0, -INFINITY, 0.0}};
+    for (const signal& c : cases) {
+        SCOPED_TRACE(c.what);
+        loudness::Meter meter(c.channels, 44100);
+        const int loud = static_cast<int>(c.seconds * 44100);
+        const int frames = loud + static_cast<int>(c.quietSeconds * 44100);
+        for (int i = 0; i < frames; ++i) {
+            const double amplitude = i < loud ? 0.1 : c.quiet;
+            const float v = static_cast<float>(amplitude * std::sin(2.0 * M_PI * 997.0 * i / 44100.0));
+            const float frame[2] = {v, v};
+            meter.add(frame);
         }
+        if (std::isinf(c.lufs)) EXPECT_TRUE(std::isinf(meter.integrated()));
+        else EXPECT_NEAR(meter.integrated(), c.lufs, c.within);
     }
-    RecordProperty("worst_case", std::to_string(worst) + ": " + worstWhat);
 }
 
-// Every voice, over the sounding part of what it says, is at least as loud as
-// the loudest channel of the loudest track.
-TEST_F(TheMix, EveryVoiceIsAtLeastAsLoudAsTheMusic) {
-    ASSERT_GT(gains.centre, 0.5);
-    double music = 0.0;
+// Every track plays at -22 LUFS (integrated, at the game's music gain), give or
+// take 1 LU: loud enough that nobody has to turn the system volume up.
+TEST_F(TheMix, EveryTrackPlaysAtItsLoudness) {
+    ASSERT_GT(gains.side, 0.9);
     for (int track = 0; track < 6; ++track) {
         const decodedfile& d = musicTrack(track);
         ASSERT_TRUE(d.opened);
-        music = std::max(music, std::max(d.rms[0], d.rms[1]) * kMusicPanWeight * gains.side);
+        EXPECT_NEAR(d.lufs + dB(musicGain()), -22.0, 1.0) << "track " << track << ", LUFS";
+    }
+}
+
+// Every voice carries over the music: over the sounding part of what it says
+// it is at least as loud as the loudest channel of the loudest track, and its
+// loudness is at least the loudest track's. It keeps its peaks: a crest factor
+// (peak over the sounding part's RMS) of 11 dB or more, as speech has when
+// nothing has flattened it.
+TEST_F(TheMix, EveryVoiceCarriesOverTheMusicWithItsPeaks) {
+    ASSERT_GT(gains.centre, 0.5);
+    double musicRms = 0.0, musicLufs = -INFINITY;
+    for (int track = 0; track < 6; ++track) {
+        const decodedfile& d = musicTrack(track);
+        ASSERT_TRUE(d.opened);
+        musicRms = std::max(musicRms, std::max(d.rms[0], d.rms[1]) * musicGain());
+        musicLufs = std::max(musicLufs, d.lufs + dB(musicGain()));
     }
     for (const char* voice : kVoices) {
-        const double level = activeRms(samples.at(voice)) * gains.centre;
-        EXPECT_GE(20.0 * std::log10(level / music), 0.0) << voice << " dB over the music";
+        SCOPED_TRACE(voice);
+        const std::vector<float>& x = samples.at(voice);
+        const double active = activeRms(x);
+        EXPECT_GE(dB(active * gains.centre / musicRms), 0.0) << "dB over the music";
+        EXPECT_GE(cueLoudness(x, gains.centre), musicLufs) << "LUFS";
+        const std::array<double, 2> peak = signedPeaks(x);
+        EXPECT_GE(dB(std::max(peak[0], peak[1]) / active), 11.0) << "dB crest factor";
     }
+}
+
+// Every voice and effect fades in: its first millisecond stays under 5 % of its
+// peak, so no play starts with a click.
+TEST_F(TheMix, NoCueStartsWithAClick) {
+    for (const char* name : kEffects) {
+        const std::vector<float>& x = samples.at(name);
+        ASSERT_GT(x.size(), 44u) << name;
+        const std::array<double, 2> peak = signedPeaks(x);
+        const std::array<double, 2> start = signedPeaks(std::vector<float>(x.begin(), x.begin() + 44));
+        EXPECT_LE(std::max(start[0], start[1]), 0.05 * std::max(peak[0], peak[1])) << name;
+    }
+}
+
+// What sounds together most often stays clear of full scale: the loudest
+// moment of any track, any one voice and any one of the rank-up, death and start
+// cues, peak on peak with the same sign, at most -1 dBFS at the game's gains.
+// Larger pile-ups are rare and short; the library's output limiter holds them.
+TEST_F(TheMix, MusicAVoiceAndACueStayUnderMinusOneDBFS) {
+    ASSERT_GT(gains.centre, 0.5);
+    ASSERT_GT(gains.side, 0.9);
+    std::array<double, 2> music{};
+    for (int track = 0; track < 6; ++track) {
+        const decodedfile& d = musicTrack(track);
+        ASSERT_TRUE(d.opened);
+        music[0] = std::max({music[0], d.peakUp[0], d.peakUp[1]});
+        music[1] = std::max({music[1], d.peakDown[0], d.peakDown[1]});
+    }
+    double worst = 0.0;
+    for (const char* voice : kVoices) {
+        for (const char* cue : {"rankup", "die", "start"}) {
+            const std::array<double, 2> v = signedPeaks(samples.at(voice));
+            const std::array<double, 2> c = signedPeaks(samples.at(cue));
+            for (int sign = 0; sign < 2; ++sign) {
+                const double peak = music[sign] * musicGain() + (v[sign] + c[sign]) * gains.centre;
+                EXPECT_LE(dB(peak), -1.0) << voice << " and " << cue << (sign == 0 ? " (+)" : " (-)");
+                worst = std::max(worst, peak);
+            }
+        }
+    }
+    RecordProperty("worst_dBFS", std::to_string(dB(worst)));
 }
 
 TEST(DataFiles, FontLoadsAndHasTheGlyphsTheScreensUse) {

@@ -1,5 +1,6 @@
 // The game binary with OpenAL Soft writing its mix to a file: the title music
-// starts with the game, and the title voice follows 45 steps in.
+// starts with the game, and the title voice follows 45 steps in; the title and a
+// few runs play at a loudness players expect, never clipped.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "audiotestkit.h"
+#include "loudnesskit.h"
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
@@ -137,81 +139,119 @@ bool requestClose(const std::string& title) {
     return window != 0;
 }
 
+// The game in the source folder with OpenAL Soft writing its stereo mix to a WAV
+// file, a data folder of its own and its output in a log.
+struct GameWithMix {
+    std::string wav = (scratchDir() / "game.wav").string();
+    std::string home = (scratchDir() / "home").string();
+    std::string logPath = (scratchDir() / "game.log").string();
+    pid_t pid = -1;
+
+    ~GameWithMix() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string log() const {
+        std::ifstream in(logPath);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Save files to start from: name (file name in the data folder) and text.
+    bool spawn(const std::vector<std::pair<std::string, std::string>>& saves = {}) {
+        if (std::getenv("DISPLAY") == nullptr) return false;
+        const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
+        if (::access(binary.c_str(), X_OK) != 0 || ::chdir(ZV_SOURCE_DIR) != 0) return false;
+        const std::string conf = (scratchDir() / "game-alsoft.conf").string();
+        std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\nfrequency = " << gameMixRate
+                            << "\nchannels = stereo\n[wave]\nfile = " << wav << "\n";
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home + "/ZarviVortane");
+        for (const auto& save : saves) std::ofstream(home + "/ZarviVortane/" + save.first) << save.second;
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        unsetenv("ALSOFT_DRIVERS");
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        // Under the sanitizers the GL driver stack leaves allocations that the leak
+        // checker reports at exit; that belongs to the window tests, not to what
+        // these tests listen for. Memory errors still end the game with a failure.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+        const bool spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned;
+    }
+
+    // Bytes of mix written so far (the mix runs in real time).
+    uintmax_t mixBytes() const {
+        std::error_code ignored;
+        const uintmax_t size = std::filesystem::file_size(wav, ignored);
+        return size == static_cast<uintmax_t>(-1) ? 0 : size;
+    }
+    double mixSeconds() const { return static_cast<double>(mixBytes()) / (gameMixRate * 4.0); }
+
+    // Closes the window as a window manager would, once it exists; true when the
+    // game then exits normally, which closes the audio device and completes the file.
+    bool closeAndWait() {
+        bool closed = false;
+        for (int k = 0; k < 200 && !closed; ++k) {
+            closed = requestClose("Zarvi Vortane");
+            if (!closed) sleepMs(50);
+        }
+        int status = -1;
+        for (int k = 0; k < 600 && pid > 0; ++k) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) pid = -1;
+            else sleepMs(50);
+        }
+        return closed && pid == -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// The X window id of the game, found by its title with xdotool.
+std::string gameWindow() {
+    std::string id;
+    if (FILE* pipe = popen("env -u LD_PRELOAD timeout 30 xdotool search --sync --onlyvisible --name "
+                           "'^Zarvi Vortane$' 2>/dev/null | head -n 1", "r")) {
+        char buffer[64] = {};
+        if (fgets(buffer, sizeof buffer, pipe) != nullptr) id = buffer;
+        pclose(pipe);
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+}
+
+// One key held for about three game steps.
+bool pressKey(const std::string& name) {
+    return std::system(("env -u LD_PRELOAD xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()) == 0;
+}
+
 }  // namespace
 
 TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs an X display (run under xvfb-run)";
-    const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
-    ASSERT_EQ(::access(binary.c_str(), X_OK), 0) << binary;
-    ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
-
-    const std::string wav = (scratchDir() / "game.wav").string();
-    const std::string conf = (scratchDir() / "game-alsoft.conf").string();
-    std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\nfrequency = " << gameMixRate
-                        << "\nchannels = mono\n[wave]\nfile = " << wav << "\n";
-    const std::string home = (scratchDir() / "home").string();
-    std::filesystem::create_directories(home);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    unsetenv("ALSOFT_DRIVERS");
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("HOME", home.c_str(), 1);
-    // Under the sanitizers the GL driver stack leaves allocations that the leak
-    // checker reports at exit; that belongs to the window tests, not to what this
-    // test listens for. Memory errors still end the game with a failure.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan != nullptr ? asan : "") + ":detect_leaks=0").c_str(), 1);
-
-    const std::string logPath = (scratchDir() / "game.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-
+    GameWithMix game;
+    ASSERT_TRUE(game.spawn()) << "needs an X display (run under xvfb-run) and the game binary";
     // Let the title run until the mix holds five seconds (the mix runs in real
-    // time, the game's steps may lag behind it on a loaded machine), then close
-    // the window: the game exits normally, which closes the audio device and
-    // completes the file.
-    const uintmax_t enoughBytes = 44 + 5u * gameMixRate * 2;
-    bool closed = false;
-    uintmax_t sizeAtClose = 0;
-    int waited = 0;
-    for (; waited < 800 && !closed; ++waited) {
-        sleepMs(50);
-        std::error_code ignored;
-        sizeAtClose = std::filesystem::file_size(wav, ignored);
-        if (sizeAtClose == static_cast<uintmax_t>(-1)) sizeAtClose = 0;
-        if (sizeAtClose >= enoughBytes || waited >= 600) closed = requestClose("Zarvi Vortane");
-    }
-    int status = -1;
-    for (int k = 0; k < 600; ++k) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            pid = -1;
-            break;
-        }
-        sleepMs(50);
-    }
-    if (pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    std::ifstream logFile(logPath);
-    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(closed) << log;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    // time, the game's steps may lag behind it on a loaded machine), then close.
+    for (int waited = 0; waited < 600 && game.mixSeconds() < 5.0; ++waited) sleepMs(50);
+    const double secondsAtClose = game.mixSeconds();
+    ASSERT_TRUE(game.closeAndWait()) << game.log();
 
-    const Wav mix = readWav(wav);
-    ASSERT_EQ(mix.channels, 1) << log;
+    const Wav mix = readWav(game.wav);
+    ASSERT_EQ(mix.channels, 2) << game.log();
     ASSERT_EQ(mix.rate, gameMixRate);
     ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 5))
-        << "the title ran for five seconds; closed after " << waited * 50 << " ms at " << sizeAtClose << " bytes\n"
-        << log;
+        << "the title ran for five seconds; closed at " << secondsAtClose << " s\n" << game.log();
     std::vector<float> heard(mix.frames());
-    for (size_t i = 0; i < heard.size(); ++i) heard[i] = mix.samples[i] / 32768.0f;
+    for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] + mix.samples[2 * i + 1]) / 65536.0f;
     const std::vector<float> heard4 = decimate4(heard);
 
     int musicRate = 0, voiceRate = 0;
@@ -252,4 +292,56 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     const double delay = voiceStart - musicStart;
     EXPECT_GT(delay, 0.45) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
     EXPECT_LT(delay, 4.0) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
+}
+
+// The title, a run from the ring and three more from the game-over view, each
+// ended by the walls: the mix the player hears reads -25 to -16 LUFS (integrated,
+// as broadcast and games are measured) and never holds full scale for three
+// samples in a row.
+TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
+    GameWithMix game;
+    // A stored name and the tutorial done: the title comes up, and a run starts at once.
+    ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
+                            {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
+        << "needs an X display (run under xvfb-run) and the game binary";
+    const std::string window = gameWindow();
+    ASSERT_FALSE(window.empty()) << game.log();
+    // Without a window manager the keyboard follows the pointer.
+    ASSERT_EQ(std::system(("env -u LD_PRELOAD xdotool mousemove --window " + window + " 384 240").c_str()), 0);
+    auto playUntil = [&](double seconds) {
+        for (int waited = 0; waited < 1200 && game.mixSeconds() < seconds; ++waited) sleepMs(50);
+    };
+    playUntil(4.0);  // the title music and its voice
+    ASSERT_TRUE(pressKey("space"));  // "START GAME": the ring
+    playUntil(5.0);
+    ASSERT_TRUE(pressKey("space"));  // the first level
+    for (int run = 1; run <= 3; ++run) {
+        playUntil(5.0 + 8.0 * run);  // the walls end an idle run within a few seconds
+        ASSERT_TRUE(pressKey("space"));  // again, from the game-over view
+    }
+    playUntil(30.0);
+    ASSERT_TRUE(game.closeAndWait()) << game.log();
+
+    // A run that ended set the level's best time.
+    std::ifstream records(game.home + "/ZarviVortane/zarvort.dat");
+    const std::string saved((std::istreambuf_iterator<char>(records)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved.find("<besttime0>0</besttime0>"), std::string::npos) << "no run was played\n" << saved;
+    EXPECT_NE(saved.find("<besttime0>"), std::string::npos) << saved;
+
+    const Wav mix = readWav(game.wav);
+    ASSERT_EQ(mix.channels, 2) << game.log();
+    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 25)) << game.log();
+    loudness::Meter meter(2, mix.rate);
+    for (size_t i = 0; i < mix.frames(); ++i) {
+        const float frame[2] = {mix.samples[2 * i] / 32768.0f, mix.samples[2 * i + 1] / 32768.0f};
+        meter.add(frame);
+    }
+    const double lufs = meter.integrated();
+    int peak = 1;
+    for (int16_t v : mix.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    RecordProperty("lufs", std::to_string(lufs));
+    RecordProperty("peak_dBFS", std::to_string(20.0 * std::log10(peak / 32768.0)));
+    EXPECT_GE(lufs, -25.0);
+    EXPECT_LE(lufs, -16.0);
+    EXPECT_LT(loudness::longestFullScaleRun(mix.samples, mix.channels), 3u);
 }

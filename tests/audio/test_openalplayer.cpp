@@ -1,6 +1,7 @@
 // The OpenAL player against OpenAL Soft's wave-file backend: what is heard is
 // read back from the mix it writes.
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include "audio/openalsoundplayer.h"
 #include "audiotestkit.h"
+#include "loudnesskit.h"
 #include "toolkit/ofEvents.h"
 
 using namespace audiotest;
@@ -627,6 +629,36 @@ TEST(OpenALSpectrumHelpers, HammingWindowAndBandsOfKnownSignals) {
 
 // ---------------------------------------------------------------------------
 // Device and module functions
+
+// The context asks for the library's output limiter, the device reports it on,
+// and the log says so once per opening. Three plays of a loud tone at once reach
+// about +4 dBFS on each side: held under full scale, never clipped.
+TEST(OpenALDevice, TheOutputLimiterHoldsAPileUpOfCues) {
+    const std::string path = fixture("loud.ogg", {tone(0.5, 441, 0.9f, mixRate)}, mixRate);
+    MixRig rig;
+    ofOpenALSoundPlayer& cue = rig.newPlayer();
+    ofOpenALSoundPlayer& other = rig.newPlayer();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(cue.openSound(path, false));
+    ASSERT_TRUE(other.openSound(path, false));
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string line = "ofOpenALSoundPlayer: output limiter on";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "once per opening, not per sound:\n" << log;
+    ALCint limiter = ALC_FALSE;
+    alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
+    EXPECT_EQ(limiter, ALC_TRUE);
+
+    cue.allowOverlap(true);
+    for (int play = 0; play < 3; ++play) cue.startPlayback();
+    sleepMs(700);
+    const Wav wav = rig.finish();
+    ASSERT_EQ(wav.channels, 2);
+    const std::vector<Span> spans = soundingSpans(wav, 0.5);
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_GT(level(wav, spans[0].begin, spans[0].end), 0.6) << "the pile-up is loud";
+    EXPECT_LT(loudness::longestFullScaleRun(wav.samples, wav.channels), 3u);
+}
 
 TEST(OpenALDevice, ClosingReleasesEveryPlayersSoundAndAnOpenBringsTheDeviceBack) {
     const std::string path = fixture("beep.ogg", {tone(0.1, 440, 0.3f, mixRate)}, mixRate);

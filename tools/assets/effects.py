@@ -7,7 +7,6 @@ import tempfile
 
 import numpy as np
 
-import mixplan
 import synth
 from synth import SR, midi_hz
 
@@ -26,19 +25,16 @@ VOICES = {
     "zarvivortane": "zarvi vortane",
 }
 
-VOICE_CREST_DB = 7.0
-EFFECT_CREST_DB = 6.0
+FADE_IN_S = 0.005   # raised cosine: a cue never starts with a click
+FADE_OUT_S = 0.03
 
 EFFECT_NAMES = ["begin", "excellent", "gameover", "start", "die", "rankup", "line", "triangle", "square",
                 "pentagon", "vortane", "menuselect", "menuchoose", "awesome", "wonderful", "zarvivortane"]
 
 
 def speak(words):
-    """A deep, slow announcer voice, shaped to carry over the music: mono float, peak 1.
-
-    Spoken cues must stay as loud as the music without pushing the mix past full
-    scale, so their peaks are brought close to their body (see presence)."""
-    return presence(raw_voice(words), level_above_db=-24.0, ratio=3.0, ceiling_db=-6.0, crest_db=VOICE_CREST_DB)
+    """A deep, slow announcer voice, shaped to carry over the music: mono float, peak 1."""
+    return shape(raw_voice(words), level_above_db=-24.0, ratio=3.0)
 
 
 def raw_voice(words):
@@ -69,27 +65,20 @@ def _smooth(g, n):
     return np.convolve(np.pad(g, (n // 2, n - 1 - n // 2), mode="edge"), k / k.sum(), mode="valid")
 
 
-def presence(x, level_above_db, ratio, ceiling_db, crest_db):
-    """Brings a cue's peaks close to its body: a compressor on the 10 ms level
-    (above level_above_db from the loudest, by ratio), a look-ahead limiter to
-    ceiling_db, and a soft clip driven just hard enough that the peak stands at
-    most crest_db over the RMS of the sounding part. Returns peak 1, with a
-    short fade at the end."""
+def shape(x, level_above_db, ratio):
+    """Evens out a cue's level: a compressor on the 10 ms level (above
+    level_above_db from the loudest sample, by ratio), and nothing after it that
+    would bend the wave, so the cue keeps its peaks (a voice keeps a crest factor
+    of 11 dB or more). A raised-cosine fade-in and a short fade-out; peak 1."""
     x = x / np.abs(x).max()
     level = _sliding(np.sqrt(np.convolve(x * x, np.ones(441) / 441, mode="same")) + 1e-9, 221, np.max)
     over = np.maximum(20 * np.log10(level) - level_above_db, 0.0)
     x = x * _smooth(10 ** (-over * (1 - 1 / ratio) / 20), 441)
-    x = x / np.abs(x).max()
-    ceiling = 10 ** (ceiling_db / 20)
-    need = np.minimum(1.0, ceiling / np.maximum(np.abs(x), 1e-9))
-    limited = x * np.minimum(_smooth(_sliding(need, 265, np.min), 265), need) / ceiling
-    fade = np.ones(len(x))
-    fade[len(x) - min(len(x), int(0.03 * SR)):] = np.linspace(1.0, 0.0, min(len(x), int(0.03 * SR)))
-    for drive_db in np.arange(0.0, 9.01, 0.25):
-        out = np.tanh(limited * 10 ** (drive_db / 20)) * fade
-        if 20 * np.log10(np.abs(out).max() / mixplan.active_rms(out)) <= crest_db:
-            break
-    out = np.concatenate([out, np.zeros(int(0.05 * SR))])
+    fade_in = min(len(x), int(round(FADE_IN_S * SR)))
+    x[:fade_in] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(fade_in) / fade_in)
+    fade_out = min(len(x), int(FADE_OUT_S * SR))
+    x[len(x) - fade_out:] *= np.linspace(1.0, 0.0, fade_out)
+    out = np.concatenate([x, np.zeros(int(0.05 * SR))])
     return out / np.abs(out).max()
 
 
@@ -133,7 +122,8 @@ def die_sound():
     thud = synth.kick(punch=2.0, length=0.6)
     out = 0.55 * burst + 0.4 * growl
     out[:len(thud)] += 0.8 * thud
-    return out
+    # It swells in over 4 ms: heard as a blow, not as a click.
+    return out * np.minimum(t / 0.004, 1.0)
 
 
 def rankup_sound():
@@ -162,7 +152,7 @@ def menuselect_sound():
 def menuchoose_sound():
     """A short tick: the cursor moved."""
     note = synth.tone(midi_hz(88), 0.06, shape="square", cutoff=(5000.0, 3000.0, 0.02), resonance=1.0,
-                      env=(0.001, 0.02, 0.1, 0.01))
+                      env=(0.004, 0.02, 0.1, 0.01))
     return 0.6 * note
 
 
@@ -179,7 +169,7 @@ def render(name):
     """The effect as mono float, peak 1; its level in the game is set by mixplan.py."""
     if name in VOICES:
         return speak(VOICES[name])
-    return presence(SYNTHESISED[name](), level_above_db=-18.0, ratio=2.0, ceiling_db=-4.0, crest_db=EFFECT_CREST_DB)
+    return shape(SYNTHESISED[name](), level_above_db=-18.0, ratio=2.0)
 
 
 def write_wav(path, sound):

@@ -11,10 +11,10 @@ Writes, below the repository root:
   src/audio/pulsetables.cpp                         (the pulse tables, from the music)
 
 The music and the effects are levelled together (mixplan.py): the script
-decodes what it encoded and refuses files whose worst coincidence of cues
-reaches full scale at the game's gains, whose voices fall under the music, or
-whose loops have a gap. Everything is seeded, and oggenc gets fixed stream
-serials, so a run repeats the same files. Neither the game nor its tests need
+decodes what it encoded and refuses files that miss the loudness targets or the
+peak rule at the game's gains, voices under the music or without their peaks,
+cues that start with a click, or loops with a gap. Everything is seeded, and
+oggenc gets fixed stream serials, so a run repeats the same files. Neither the game nor its tests need
 any of these tools.
 """
 
@@ -132,19 +132,21 @@ def make_audio(tmp):
     print("effects rendered", flush=True)
     music = render_music()
     music_gain, effect_gain = mixplan.plan(music, sounds)
-    # Encoding moves peaks a little: measure the decoded files and, when they
-    # landed off the plan, scale everything by the difference and encode again.
+    # Encoding moves loudness and peaks a little: measure what the game will
+    # decode and, where it landed off the plan, correct and encode again.
     for _ in range(3):
         decoded_music, decoded_effects = write_audio(tmp, music, sounds, music_gain, effect_gain)
         measured = mixplan.Measured(decoded_music, decoded_effects)
-        (peak, _, _), _ = measured.worst()
-        if mixplan.BOUND_TARGET - 0.01 <= peak <= mixplan.BOUND_LIMIT:
+        off = {k: lufs - mixplan.music_aim(k) for k, lufs in measured.music_lufs.items()}
+        factor = mixplan.fit_rule_cues(measured.music_peak, measured.peak, mixplan.RULE_AIM_DBFS)
+        if max(abs(v) for v in off.values()) <= 0.02 and min(factor.values()) > 0.99:
             break
-        music_gain = {k: g * mixplan.BOUND_TARGET / peak for k, g in music_gain.items()}
-        effect_gain = {k: g * mixplan.BOUND_TARGET / peak for k, g in effect_gain.items()}
+        music_gain = {k: g * 10 ** (-off[k] / 20) for k, g in music_gain.items()}
+        effect_gain = {k: g * factor.get(k, 1.0) for k, g in effect_gain.items()}
     gaps = {k: mixplan.longest_gap_s(m) for k, m in decoded_music.items()}
-    print(mixplan.report(measured, gaps), flush=True)
-    problems = mixplan.problems(measured, gaps)
+    seams = {k: mixplan.seam_db(m) for k, m in decoded_music.items()}
+    print(mixplan.report(measured, gaps, seams), flush=True)
+    problems = mixplan.problems(measured, gaps, seams)
     if problems:
         sys.exit("refusing these files:\n  " + "\n  ".join(problems))
     write_pulse_tables(music)
