@@ -232,15 +232,16 @@ TEST(OggDecoder, AWholeDecodeHoldsWhatDecodesNotWhatTheLengthFieldClaims) {
     std::vector<Page> pages = splitPages(soundPages());
     const int64_t realFrames = pages.back().granule();
     ASSERT_EQ(realFrames, 24000);
-    // The last page claims 50 million frames (about 100 minutes at 8 kHz).
-    pages.back().setGranule(50000000);
+    // The last page claims 472,000 frames (59 s at 8 kHz, just within what an
+    // effect may last).
+    pages.back().setGranule(472000);
     pages.back().seal();
     const std::string path = writeBytes("longclaim.ogg", joinPages(pages));
 
     ofVorbisFormat format;
     std::vector<int16_t> samples;
     ASSERT_TRUE(audio::decodeVorbisWhole(path, format, samples));
-    EXPECT_EQ(format.frames, 50000000);
+    EXPECT_EQ(format.frames, 472000);
     EXPECT_LE(samples.size(), static_cast<size_t>(realFrames) + 8192u);
     EXPECT_GE(samples.size(), static_cast<size_t>(realFrames) - 8192u);
     EXPECT_LE(samples.capacity(), samples.size() + 1024u) << "the growing buffer is given back";

@@ -48,8 +48,7 @@ TEST(TrueTypeFont, MissingFileMeasuresEverythingAsEmpty) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(font.load("data/no-such-font.ttf", 12));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("ofTrueTypeFont::loadFont - data/no-such-font.ttf:"), std::string::npos) << err;
-    EXPECT_NE(err.find("FT_Error = "), std::string::npos);
+    EXPECT_EQ(err, "[error] ofTrueTypeFont::loadFont - data/no-such-font.ttf: no such file, font not loaded\n");
     const ofRectangle box = font.getStringBoundingBox("HELLO", 3, 4);
     EXPECT_EQ(box.width, 0.0f);
     EXPECT_EQ(box.height, 0.0f);
