@@ -333,12 +333,15 @@ bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vec
     ofVorbisFilePtr decoder = openVorbisKind(path, ofFileKind::soundEffect, format);
     if (!decoder) return false;
     const size_t channels = static_cast<size_t>(format.channels);
-    if (static_cast<double>(format.frames) > maxWholeSeconds * format.rate ||
-        format.frames > maxWholeSamples / format.channels) {
-        logVorbisFailure(path, "lasts " + std::to_string(format.seconds()) + " s at " + std::to_string(format.rate) +
-                                   " Hz in " + std::to_string(format.channels) +
-                                   " channels, more than a sound decoded whole may (" +
-                                   std::to_string(static_cast<int>(maxWholeSeconds)) + " s)");
+    if (static_cast<double>(format.frames) > maxWholeSeconds * format.rate) {
+        logVorbisFailure(path, ofVAString("lasts %.1f s, longer than the %.0f s a sound decoded whole may last",
+                                          static_cast<double>(format.seconds()), maxWholeSeconds));
+        return false;
+    }
+    if (format.frames > maxWholeSamples / format.channels) {
+        logVorbisFailure(path, ofVAString("needs %lld samples, more than the %lld a sound decoded whole may hold",
+                                          static_cast<long long>(format.frames) * format.channels,
+                                          static_cast<long long>(maxWholeSamples)));
         return false;
     }
     // The length a file claims is only an upper bound: the buffer grows with
