@@ -63,11 +63,12 @@ inline bool makeSocket(const std::string& path, std::string& skip) {
     return bound;
 }
 
-// A link to a null device made beside it (a save through the link once turned
-// the device into a file: this one is the test's own, never the machine's).
-inline bool makeLinkToOwnDevice(const std::string& path, std::string& skip) {
+// A link to a device node made beside it: the test's own, never the
+// machine's, so that code that wrongly saves through the link replaces only
+// the test's node (a save once turned the device behind a link into a file).
+inline bool makeLinkToOwnNode(const std::string& path, unsigned minor, std::string& skip) {
     const std::string device = path + ".device";
-    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) {
         skip = std::string("cannot make a device node here (") + std::strerror(errno) + "); needs root";
         return false;
     }
@@ -76,7 +77,15 @@ inline bool makeLinkToOwnDevice(const std::string& path, std::string& skip) {
     return false;
 }
 
-inline bool makeLinkToDevZero(const std::string& path, std::string& skip) {
+// A null device: reads end at once.
+inline bool makeLinkToOwnDevice(const std::string& path, std::string& skip) {
+    return makeLinkToOwnNode(path, 3, skip);
+}
+
+// A zero device: reads never end. A test that may not make its own links to
+// the machine's /dev/zero, which it cannot replace either.
+inline bool makeLinkToZeroDevice(const std::string& path, std::string& skip) {
+    if (::geteuid() == 0) return makeLinkToOwnNode(path, 5, skip);
     if (::symlink("/dev/zero", path.c_str()) == 0) return true;
     skip = std::string("symlink: ") + std::strerror(errno);
     return false;
@@ -87,7 +96,7 @@ inline std::vector<placement> nonRegularPlacements() {
     return {
         {"a FIFO", makeFifo},
         {"a character device", makeLinkToOwnDevice},
-        {"a character device", makeLinkToDevZero},
+        {"a character device", makeLinkToZeroDevice},
         {"a folder", makeFolder},
         {"a socket", makeSocket},
     };

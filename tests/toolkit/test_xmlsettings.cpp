@@ -380,27 +380,26 @@ TEST(XmlSettings, AFileThatCouldNotBeLoadedIsNeverSavedOverByThatDocument) {
     TempDataHome home;
     const std::string path = home.root + "/doc.xml";
     ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
-    ofxXmlSettings doc;
-    doc.setValue("V:k", 3);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(doc.loadFile(path));
-    EXPECT_FALSE(doc.loadFile(path));
-    const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(log, "[warning] ofxXmlSettings: " + path +
-                       " is a FIFO, not a regular file; it is left as it is and nothing is saved over it this "
-                       "session\n");
-    EXPECT_EQ(doc.getValue("V:k", 0), 3) << "the document keeps what it held";
-    // Even once a file has taken the FIFO's place, this document leaves it be;
-    // another document saves as ever.
-    ASSERT_EQ(::unlink(path.c_str()), 0);
-    writeFileText(path, "<V><k>9</k></V>");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(doc.saveFile(path));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(readFileText(path), "<V><k>9</k></V>");
-    ofxXmlSettings other;
-    other.setValue("V:k", 4);
-    EXPECT_TRUE(other.saveFile(path));
+    // In a child, as the FIFO must not block the load: which step went wrong.
+    const std::string logPath = home.root + "/load.log";
+    const int status = hostilefiles::runInChild(logPath, 20, [&] {
+        ofxXmlSettings doc;
+        doc.setValue("V:k", 3);
+        if (doc.loadFile(path) || doc.loadFile(path)) return 1;
+        if (doc.getValue("V:k", 0) != 3) return 2;  // the document keeps what it held
+        // Even once a file has taken the FIFO's place, this document leaves it
+        // be, without a word; another document saves as ever.
+        if (::unlink(path.c_str()) != 0) return 3;
+        writeFileText(path, "<V><k>9</k></V>");
+        if (doc.saveFile(path) || readFileText(path) != "<V><k>9</k></V>") return 4;
+        ofxXmlSettings other;
+        other.setValue("V:k", 4);
+        return other.saveFile(path) ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFileText(logPath), "[warning] ofxXmlSettings: " + path +
+                                         " is a FIFO, not a regular file; it is left as it is and nothing is saved "
+                                         "over it this session\n");
 }
 
 TEST(XmlSettings, SaveIntoAMissingFolderFailsAndLeavesNothingBehind) {
