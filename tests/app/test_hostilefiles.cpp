@@ -32,9 +32,9 @@ extern char** environ;
 
 namespace {
 
-// Resident memory allowed: the game takes about 120 MB (more under the
-// sanitizers); a save file read without limit took gigabytes.
-constexpr long maxResidentKb = 600L * 1024;
+// Resident memory allowed: the game takes about 120 MB, about 210 MB under the
+// sanitizers; a save file read without limit took gigabytes.
+constexpr long maxResidentKb = 400L * 1024;
 
 const std::string goodRecords =
     "<VARIABLES>\n    <besttime0><!-- level 1 -->1234</besttime0>\n    <unlockedhyper0>1</unlockedhyper0>\n"
