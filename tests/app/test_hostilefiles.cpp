@@ -237,11 +237,7 @@ bool layOutAndStart(casestart& run) {
     if (c.folder == place::data) {
         EXPECT_EQ(::unlink(run.path.c_str()), 0);
     }
-    std::string skip;
-    if (!c.make(run.path, skip)) {
-        std::printf("skipped %s: %s\n", c.what, skip.c_str());
-        return false;
-    }
+    if (!hostilefiles::placement{c.what, c.make}.makeAt(run.path)) return false;
     run.type = hostilefiles::typeAt(run.path);
     run.link = hostilefiles::isLink(run.path);
     const bool started = run.game.start(run.home, runDir, c.asNobody);

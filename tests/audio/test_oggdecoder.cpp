@@ -345,11 +345,7 @@ TEST(OggDecoder, NothingButARegularFileWithinItsLimitIsOpened) {
             const sizedcase& big = oversized[as == "effect" ? 0 : 1];
             SCOPED_TRACE(as + ": " + (sparse ? "too large" : places[i].what));
             const std::string path = (scratchDir() / ("hostile-" + as + std::to_string(i) + ".ogg")).string();
-            std::string skip;
-            if (sparse ? !hostilefiles::makeSparseFile(path, big.bytes) : !places[i].make(path, skip)) {
-                std::printf("skipped: %s\n", skip.c_str());
-                continue;
-            }
+            if (sparse ? !hostilefiles::makeSparseFile(path, big.bytes) : !places[i].makeAt(path)) continue;
             const std::string logPath = (scratchDir() / "hostile.log").string();
             const int status = hostilefiles::runInChild(logPath, 20, [&] {
                 ofVorbisFormat format;

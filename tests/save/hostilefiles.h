@@ -33,6 +33,14 @@ constexpr uid_t nobodyId = 65534;
 struct placement {
     const char* what;  // as the game's log line names it: "a FIFO", "a folder", ...
     std::function<bool(const std::string& path, std::string& skip)> make;
+
+    // Makes it at the path; says why when it is skipped here.
+    bool makeAt(const std::string& path) const {
+        std::string skip;
+        if (make(path, skip)) return true;
+        std::printf("skipped %s: %s\n", what, skip.c_str());
+        return false;
+    }
 };
 
 inline bool makeFifo(const std::string& path, std::string& skip) {

@@ -27,6 +27,14 @@ std::string golden(const std::string& name) {
 
 const char* const saveFileNames[] = {"settings.dat", "zarvort.dat", "scores.dat"};
 
+// Puts the three save files in place.
+void writeSaveFiles(const TempDataHome& home, const std::string& settings, const std::string& records,
+                    const std::string& scores) {
+    writeFileText(home.file("settings.dat"), settings);
+    writeFileText(home.file("zarvort.dat"), records);
+    writeFileText(home.file("scores.dat"), scores);
+}
+
 mode_t modeOf(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -66,14 +74,13 @@ TEST(SaveFiles, FirstStartWritesTheDefaultsAndASecondStartReadsThemBackUnchanged
 TEST(SaveFiles, StoredValuesAndTheirReadRules) {
     TempDataHome home;
     { gameclass first; }
-    writeFileText(home.file("settings.dat"),
-                  "<SETTINGS>\n    <fullscreen>2</fullscreen>\n    <usejoypad>2</usejoypad>\n"
-                  "    <username>  Ann  Lee </username>\n    <vcrash>0</vcrash>\n    <profile>7x</profile>\n"
-                  "    <left>+12</left>\n    <mystery>kept</mystery>\n</SETTINGS>\n");
-    writeFileText(home.file("zarvort.dat"),
-                  "<VARIABLES><besttime2>1234</besttime2><besttime4>99999999999</besttime4>"
-                  "<unlockedhyper1>1</unlockedhyper1><tutorialflag>1</tutorialflag></VARIABLES>");
-    writeFileText(home.file("scores.dat"), "<S><n7>ZED</n7><s7>2222</s7><b3>77</b3></S>");
+    writeSaveFiles(home,
+                   "<SETTINGS>\n    <fullscreen>2</fullscreen>\n    <usejoypad>2</usejoypad>\n"
+                   "    <username>  Ann  Lee </username>\n    <vcrash>0</vcrash>\n    <profile>7x</profile>\n"
+                   "    <left>+12</left>\n    <mystery>kept</mystery>\n</SETTINGS>\n",
+                   "<VARIABLES><besttime2>1234</besttime2><besttime4>99999999999</besttime4>"
+                   "<unlockedhyper1>1</unlockedhyper1><tutorialflag>1</tutorialflag></VARIABLES>",
+                   "<S><n7>ZED</n7><s7>2222</s7><b3>77</b3></S>");
     gameclass game;
     EXPECT_EQ(game.fullscreen, 0);  // only 1 is on
     EXPECT_EQ(game.useJoypad, 1);   // anything but 0 is on
@@ -405,13 +412,9 @@ TEST(SaveFiles, NothingButARegularFileIsReadOrReplaced) {
         SCOPED_TRACE(place.what);
         TempDataHome home;
         ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
-        std::string skip;
         bool made = true;
-        for (const char* name : saveFileNames) made = made && place.make(home.file(name), skip);
-        if (!made) {
-            std::printf("skipped %s: %s\n", place.what, skip.c_str());
-            continue;
-        }
+        for (const char* name : saveFileNames) made = made && place.makeAt(home.file(name));
+        if (!made) continue;
         mode_t types[3] = {};
         for (int i = 0; i < 3; ++i) types[i] = hostilefiles::typeAt(home.file(saveFileNames[i]));
         const std::string logPath = home.root + "/game.log";
@@ -578,15 +581,14 @@ TEST(SaveFiles, ValuesAreFoundWhateverCommentsAndWhitespaceStandAroundThem) {
 TEST(SaveFiles, NumbersTheGameNeverWritesAreClampedWithOneLinePerFile) {
     TempDataHome home;
     { gameclass first; }
-    writeFileText(home.file("zarvort.dat"),
-                  "<VARIABLES><besttime0>-5</besttime0><besttime1>77</besttime1>"
-                  "<unlockedhyper0>2147483647</unlockedhyper0><unlockedhyper1>2147483647</unlockedhyper1>"
-                  "<unlockedhyper2>2147483647</unlockedhyper2><finishedhyper0>2147483647</finishedhyper0>"
-                  "<finishedhyper1>-1</finishedhyper1><tutorialflag>9</tutorialflag></VARIABLES>");
-    writeFileText(home.file("settings.dat"),
-                  "<SETTINGS><username>X</username><soundenabled>5</soundenabled><vsync>-1</vsync>"
-                  "<vcrash>7</vcrash><profile>1</profile></SETTINGS>");
-    writeFileText(home.file("scores.dat"), "<S><s0>-3600</s0><s1>2700</s1><b2>-1</b2></S>");
+    writeSaveFiles(home,
+                   "<SETTINGS><username>X</username><soundenabled>5</soundenabled><vsync>-1</vsync>"
+                   "<vcrash>7</vcrash><profile>1</profile></SETTINGS>",
+                   "<VARIABLES><besttime0>-5</besttime0><besttime1>77</besttime1>"
+                   "<unlockedhyper0>2147483647</unlockedhyper0><unlockedhyper1>2147483647</unlockedhyper1>"
+                   "<unlockedhyper2>2147483647</unlockedhyper2><finishedhyper0>2147483647</finishedhyper0>"
+                   "<finishedhyper1>-1</finishedhyper1><tutorialflag>9</tutorialflag></VARIABLES>",
+                   "<S><s0>-3600</s0><s1>2700</s1><b2>-1</b2></S>");
     testing::internal::CaptureStdout();
     gameclass game;
     const std::string log = testing::internal::GetCapturedStdout();

@@ -60,11 +60,7 @@ TEST(FileRead, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
         SCOPED_TRACE(place.what);
         TempDataHome home;
         const std::string path = home.root + "/node";
-        std::string skip;
-        if (!place.make(path, skip)) {
-            std::printf("skipped %s: %s\n", place.what, skip.c_str());
-            continue;
-        }
+        if (!place.makeAt(path)) continue;
         const std::string logPath = home.root + "/child.log";
         const int status = hostilefiles::runInChild(logPath, 20, [&] {
             ofReadableFile file(path, ofFileKind::saveFile);

@@ -246,11 +246,7 @@ TEST(TrueTypeFont, AFontThatCannotLoadSaysSoOncePerSizeAndNeverBlocks) {
     for (std::size_t i = 0; i < places.size(); ++i) {
         SCOPED_TRACE(places[i].what);
         const std::string path = home.root + "/font" + std::to_string(i) + ".ttf";
-        std::string skip;
-        if (!places[i].make(path, skip)) {
-            std::printf("skipped %s: %s\n", places[i].what, skip.c_str());
-            continue;
-        }
+        if (!places[i].makeAt(path)) continue;
         const std::string logPath = home.root + "/font.log";
         EXPECT_EQ(hostilefiles::runInChild(logPath, 20, [&] { return loadAtEverySizeAndDraw(path); }), 0);
         const std::string log = readFileText(logPath);

@@ -333,11 +333,7 @@ TEST(XmlSettings, SavingReplacesOnlyARegularFileItCanRead) {
         SCOPED_TRACE(place.what);
         TempDataHome home;
         const std::string path = home.root + "/doc.xml";
-        std::string skip;
-        if (!place.make(path, skip)) {
-            std::printf("skipped %s: %s\n", place.what, skip.c_str());
-            continue;
-        }
+        if (!place.makeAt(path)) continue;
         const mode_t type = hostilefiles::typeAt(path);
         const std::string logPath = home.root + "/save.log";
         // A FIFO must not block the save either.
