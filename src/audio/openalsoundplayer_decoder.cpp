@@ -18,10 +18,10 @@ namespace {
 constexpr int baseChunkFrames = 4096;
 // Largest chunk a pitch may ask for.
 constexpr int maxChunkFrames = baseChunkFrames * 256;
-// A sound decoded whole is an effect or a voice cue: the game's last a few
-// seconds. One claiming to last longer than a minute, or to need more samples
-// than a minute of 8-channel 48 kHz sound (about 64 MB), is refused, not
-// allocated.
+// A sound decoded whole is an effect or a voice cue, a few seconds long in
+// this game. One claiming to last longer than a minute, or to need more than
+// 2^25 samples (64 MB, room for a minute of 8-channel 48 kHz sound), is
+// refused, not allocated.
 constexpr double maxWholeSeconds = 60.0;
 constexpr int64_t maxWholeSamples = int64_t(1) << 25;
 constexpr long pageCheckReadSize = 64 * 1024;
