@@ -11,18 +11,23 @@
 #include <map>
 #include <memory>
 
+#include "toolkit/ofFileRead.h"
 #include "toolkit/ofLog.h"
 
 namespace {
 constexpr int baseChunkFrames = 4096;
-// Largest chunk a pitch may ask for, and the largest sound decoded whole (about
-// 45 minutes of 48 kHz stereo): a file claiming more is refused, not allocated.
+// Largest chunk a pitch may ask for.
 constexpr int maxChunkFrames = baseChunkFrames * 256;
-constexpr int64_t maxWholeSamples = int64_t(1) << 28;
+// A sound decoded whole is an effect or a voice cue, a few seconds long in
+// this game. One claiming to last longer than a minute, or to need more than
+// 2^25 samples (64 MB, room for a minute of 8-channel 48 kHz sound), is
+// refused, not allocated.
+constexpr double maxWholeSeconds = 60.0;
+constexpr int64_t maxWholeSamples = int64_t(1) << 25;
 constexpr long pageCheckReadSize = 64 * 1024;
-// Samples of the first block a whole decode reads; each later block doubles
+// Frames of the first block a whole decode reads; each later block doubles
 // what is in.
-constexpr size_t wholeDecodeFirstBlock = 64 * 1024;
+constexpr size_t wholeDecodeFirstBlock = 32 * 1024;
 
 void logVorbisFailure(const std::string& path, const std::string& why = std::string()) {
     ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: vorbisfile failed: " + path + (why.empty() ? "" : " (" + why + ")"));
@@ -246,10 +251,16 @@ void ofVorbisFileCloser::operator()(OggVorbis_File* decoder) const {
 
 namespace audio {
 
-ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+namespace {
+
+// Opens a file of the kind through the one checked way, then as openVorbisFile
+// says.
+ofVorbisFilePtr openVorbisKind(const std::string& path, ofFileKind kind, ofVorbisFormat& format) {
+    ofReadableFile checked(path, kind);
+    FILE* file = checked.releaseStream();
     if (file == nullptr) {
-        logVorbisFailure(path);
+        // A missing file is named without a reason, as it always was.
+        logVorbisFailure(path, checked.opening() == ofFileOpening::missing ? std::string() : checked.problem());
         return nullptr;
     }
     const ofOggPageCheck pages = checkOggPages(file);
@@ -278,6 +289,12 @@ ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format) 
     format.rate = static_cast<int32_t>(info->rate);
     format.frames = frames;
     return decoder;
+}
+
+}  // namespace
+
+ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format) {
+    return openVorbisKind(path, ofFileKind::musicTrack, format);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,28 +329,39 @@ ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, 
 }
 
 bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vector<int16_t>& samples) {
-    ofVorbisFilePtr decoder = openVorbisFile(path, format);
+    samples.clear();
+    ofVorbisFilePtr decoder = openVorbisKind(path, ofFileKind::soundEffect, format);
     if (!decoder) return false;
+    const size_t channels = static_cast<size_t>(format.channels);
+    if (static_cast<double>(format.frames) > maxWholeSeconds * format.rate) {
+        logVorbisFailure(path, ofVAString("lasts %.1f s, longer than the %.0f s a sound decoded whole may last",
+                                          static_cast<double>(format.seconds()), maxWholeSeconds));
+        return false;
+    }
     if (format.frames > maxWholeSamples / format.channels) {
-        logVorbisFailure(path, "too long to decode whole");
+        logVorbisFailure(path, ofVAString("needs %lld samples, more than the %lld a sound decoded whole may hold",
+                                          static_cast<long long>(format.frames) * format.channels,
+                                          static_cast<long long>(maxWholeSamples)));
         return false;
     }
     // The length a file claims is only an upper bound: the buffer grows with
     // what really decodes, so a damaged length field cannot make the player
-    // hold (and copy) hundreds of megabytes of zeros.
-    const size_t wanted = static_cast<size_t>(format.frames * format.channels);
-    samples.clear();
+    // hold (and copy) megabytes of zeros. Every block is a whole number of
+    // frames: libvorbisfile hands out whole frames only, and asked for less
+    // than one it answers with an error.
+    const size_t wantedFrames = static_cast<size_t>(format.frames);
     OggVorbis_File* raw = decoder.get();
     const auto read = [raw](char* into, int bytes) { return readVorbis(raw, into, bytes); };
     ofPcmReadResult last;
-    while (samples.size() < wanted) {
-        const size_t filled = samples.size();
-        const size_t block = std::min(wanted - filled, std::max(filled, wholeDecodeFirstBlock));
-        samples.resize(filled + block);
-        last = readPcm(read, reinterpret_cast<char*>(samples.data() + filled), static_cast<long>(block * sizeof(int16_t)),
-                       false);
-        samples.resize(filled + static_cast<size_t>(last.bytes) / sizeof(int16_t));
-        if (last.reachedEnd || static_cast<size_t>(last.bytes) < block * sizeof(int16_t)) break;
+    size_t framesIn = 0;
+    while (framesIn < wantedFrames) {
+        const size_t blockFrames = std::min(wantedFrames - framesIn, std::max(framesIn, wholeDecodeFirstBlock));
+        samples.resize((framesIn + blockFrames) * channels);
+        const long blockBytes = static_cast<long>(blockFrames * channels * sizeof(int16_t));
+        last = readPcm(read, reinterpret_cast<char*>(samples.data() + framesIn * channels), blockBytes, false);
+        framesIn += static_cast<size_t>(last.bytes) / (channels * sizeof(int16_t));
+        samples.resize(framesIn * channels);
+        if (last.reachedEnd || last.bytes < blockBytes) break;
     }
     samples.shrink_to_fit();
     if (last.hitError) ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: decoding gave up on errors in " + path);

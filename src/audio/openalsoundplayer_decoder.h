@@ -45,14 +45,19 @@ struct ofVorbisFileCloser {
 using ofVorbisFilePtr = std::unique_ptr<OggVorbis_File, ofVorbisFileCloser>;
 
 namespace audio {
-// Opens a file for decoding: the page check, libvorbisfile, and a format the
-// player can size buffers from (a length it can tell, at least one channel).
-// On failure nothing stays open and the reason is logged with the path.
+// Opens a file for decoding chunk by chunk (a music track): read as one
+// (toolkit/ofFileRead.h: a regular file of at most 64 MiB, so a FIFO or a
+// device in its place is refused like a missing file), then the page check,
+// libvorbisfile, and a format the player can size buffers from (a length it
+// can tell, at least one channel). On failure nothing stays open and the
+// reason is logged with the path.
 ofVorbisFilePtr openVorbisFile(const std::string& path, ofVorbisFormat& format);
 }  // namespace audio
 
 // Reads up to `wantedBytes` of 16-bit PCM through `read` (which returns bytes
-// read, 0 at the end, negative on a decoder error). Positive results are kept;
+// read, 0 at the end, negative on a decoder error). `wantedBytes` must be a
+// whole number of frames: libvorbisfile answers a request for less than one
+// frame with an error. Positive results are kept;
 // a hole (OV_HOLE) adds nothing and reading goes on unless `stopOnError`, up to
 // `maxConsecutiveDecodeErrors` holes in a row; any other error ends the reading
 // (and the decoder must not be used again).
@@ -66,8 +71,10 @@ constexpr int maxConsecutiveDecodeErrors = 64;
 ofPcmReadResult readPcm(const std::function<long(char* into, int bytes)>& read, char* buffer,
                         long wantedBytes, bool stopOnError);
 
-// Decodes a whole file into interleaved samples. False (logged) when it cannot
-// be opened or is too long to hold.
+// Decodes a whole file (an effect or a voice cue) into interleaved samples,
+// whatever its channel count, up to its end. The file is read as a sound effect
+// (a regular file of at most 8 MiB). False (logged) when it cannot be opened
+// or claims to last more than 60 s.
 bool decodeVorbisWhole(const std::string& path, ofVorbisFormat& format, std::vector<int16_t>& samples);
 }  // namespace audio
 

@@ -1,5 +1,7 @@
 #include "save/savefiles.h"
 
+#include <algorithm>
+#include <climits>
 #include <iterator>
 #include <string>
 
@@ -43,6 +45,49 @@ const int defaultUseJoypad = 1;
 const int defaultProfile = 0;
 
 std::string indexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
+
+// The values the game itself writes for a number it keeps. A file edited by
+// hand may hold anything; what lies outside is clamped, so that no count or
+// comparison meets a value the game never makes (six flags of 2^31 - 1 would
+// overflow the sum of the hyper flags).
+struct valuerange {
+    int low;
+    int high;
+};
+constexpr valuerange flagRange{0, 1};           // unlocks, the tutorial, sound and vsync on or off, the profile
+constexpr valuerange vsyncGuardRange{0, 2};     // tried and good, not tried, being tried
+constexpr valuerange stepsRange{0, INT_MAX};    // best times and arcade times, counted in game steps
+
+// Reads the numbers of one file, each clamped to its range; every value that
+// had to be clamped is named in one log line for the file.
+class clampedreader {
+public:
+    clampedreader(const ofxXmlSettings& doc, const char* fileName) : doc(doc), fileName(fileName) {}
+    clampedreader(const clampedreader&) = delete;
+    clampedreader& operator=(const clampedreader&) = delete;
+    int read(const std::string& key, int defaultValue, valuerange range) {
+        const int stored = doc.getValue(key, defaultValue);
+        const int value = std::clamp(stored, range.low, range.high);
+        if (value != stored) {
+            clamped += (clamped.empty() ? "" : ", ") + key + " " + std::to_string(stored) + " to " +
+                       std::to_string(value);
+        }
+        return value;
+    }
+
+    // The one line for the file, when anything was clamped.
+    void report() const {
+        if (!clamped.empty()) {
+            ofLog(OF_LOG_WARNING, std::string("values outside what the game writes in ") + (fileName + 1) +
+                                      ", clamped: " + clamped);
+        }
+    }
+
+private:
+    const ofxXmlSettings& doc;
+    const char* fileName;
+    std::string clamped;
+};
 
 // A name read from a file, kept to what its name entry can write: a name of
 // megabytes would otherwise be measured on every display. Whether any name
@@ -129,32 +174,37 @@ void saveSettings(gameclass& game) {
 
 void readSettings(gameclass& game) {
     const ofxXmlSettings& doc = game.settingsDoc;
+    clampedreader numbers(doc, settingsFileName);
     game.fullscreen = doc.getValue("SETTINGS:fullscreen", defaultFullscreen) == 1 ? 1 : 0;
-    game.soundEnabled = doc.getValue("SETTINGS:soundenabled", defaultSoundEnabled);
-    game.vsyncSetting = doc.getValue("SETTINGS:vsync", defaultVsync);
-    game.vcrashGuard = doc.getValue("SETTINGS:vcrash", defaultVcrash);
+    game.soundEnabled = numbers.read("SETTINGS:soundenabled", defaultSoundEnabled, flagRange);
+    game.vsyncSetting = numbers.read("SETTINGS:vsync", defaultVsync, flagRange);
+    game.vcrashGuard = numbers.read("SETTINGS:vcrash", defaultVcrash, vsyncGuardRange);
     game.arcadeMode = doc.getValue("SETTINGS:arcademode", defaultArcadeMode) == 1 ? 1 : 0;
     bool cut = false;
     game.scoreClient.userName =
         fittedName(doc.getValue("SETTINGS:username", std::string(defaultUserName)), maxUserNameLength, cut);
     reportCutNames(cut, "user name", maxUserNameLength);
     game.useJoypad = doc.getValue("SETTINGS:usejoypad", defaultUseJoypad) != 0 ? 1 : 0;
-    game.joypadProfile = doc.getValue("SETTINGS:profile", defaultProfile);
+    game.joypadProfile = numbers.read("SETTINGS:profile", defaultProfile, flagRange);
     for (const joypadKey& entry : joypadKeys) {
         game.joypadCodes[entry.control] = doc.getValue(entry.key, std::string(entry.defaultCode));
     }
+    numbers.report();
 }
 
 void readRecords(gameclass& game) {
-    const ofxXmlSettings& doc = game.recordsDoc;
-    for (int s = 0; s < levelSlotCount; ++s) game.bestTimes[s] = doc.getValue(indexedKey("VARIABLES:besttime", s), 0);
-    for (int i = 0; i < 3; ++i) {
-        game.unlockedHyper[i] = doc.getValue(indexedKey("VARIABLES:unlockedhyper", i), 0);
+    clampedreader numbers(game.recordsDoc, recordsFileName);
+    for (int s = 0; s < levelSlotCount; ++s) {
+        game.bestTimes[s] = numbers.read(indexedKey("VARIABLES:besttime", s), 0, stepsRange);
     }
     for (int i = 0; i < 3; ++i) {
-        game.finishedHyper[i] = doc.getValue(indexedKey("VARIABLES:finishedhyper", i), 0);
+        game.unlockedHyper[i] = numbers.read(indexedKey("VARIABLES:unlockedhyper", i), 0, flagRange);
     }
-    game.tutorialFlag = doc.getValue("VARIABLES:tutorialflag", 0);
+    for (int i = 0; i < 3; ++i) {
+        game.finishedHyper[i] = numbers.read(indexedKey("VARIABLES:finishedhyper", i), 0, flagRange);
+    }
+    game.tutorialFlag = numbers.read("VARIABLES:tutorialflag", 0, flagRange);
+    numbers.report();
 }
 
 void saveRecords(gameclass& game) {
@@ -175,15 +225,17 @@ void saveScores(gameclass& game) {
 
 void loadScores(gameclass& game) {
     const ofxXmlSettings& doc = game.scoresDoc;
+    clampedreader numbers(doc, scoresFileName);
     bool cut = false;
     for (int row = 0; row < arcadeRowCount; ++row) {
         const int k = row % arcadeRowsPerSlot;
         const std::string stored = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
         game.arcadeNames[row] = fittedName(stored, maxArcadeNameLength, cut);
-        game.arcadeTimes[row] = doc.getValue(indexedKey("S:s", row), arcadeDefaultTimes[k]);
+        game.arcadeTimes[row] = numbers.read(indexedKey("S:s", row), arcadeDefaultTimes[k], stepsRange);
     }
     reportCutNames(cut, "arcade table name", maxArcadeNameLength);
-    for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = doc.getValue(indexedKey("S:b", s), 0);
+    for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = numbers.read(indexedKey("S:b", s), 0, stepsRange);
+    numbers.report();
 }
 
 void loadSaveFilesAtStartup(gameclass& game) {

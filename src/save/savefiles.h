@@ -6,7 +6,9 @@ namespace save {
 
 // The three save files in the data folder, each loaded into and saved from its
 // own document of the game object. Loads return true when the file was read and
-// parsed; a failed save keeps the previous file and is logged.
+// parsed; a failed save keeps the previous file and is logged. What a load does
+// with a file it cannot use (left alone, or kept aside as "<file>.refused") is
+// the document's (ofxXmlSettings::loadFile).
 bool loadRecordsFile(gameclass& game);
 bool saveRecordsFile(gameclass& game);
 bool loadSettingsFile(gameclass& game);
@@ -14,7 +16,8 @@ bool saveSettingsFile(gameclass& game);
 bool loadScoresFile(gameclass& game);
 bool saveScoresFile(gameclass& game);
 
-// Fields <-> documents.
+// Fields <-> documents. Numbers outside what the game writes are clamped, with
+// one log line per file read.
 void saveSettings(gameclass& game);   // the fifteen settings keys, then the file
 void readSettings(gameclass& game);   // the fifteen settings keys into the fields
 void readRecords(gameclass& game);    // the thirteen records keys into the fields
@@ -22,8 +25,9 @@ void saveRecords(gameclass& game);    // the records file, or the scores file in
 void saveScores(gameclass& game);     // the 66 scores keys, then the file
 void loadScores(gameclass& game);     // the 66 scores keys into the arcade table
 
-// Start-up: each file is loaded, replaced by its defaults when missing or
-// unreadable, and read into the fields; the joypad codes are parsed.
+// Start-up: each file is loaded, or its defaults are written into its document
+// and saved (a file that could not be read is not saved over), and read into
+// the fields; the joypad codes are parsed.
 void loadSaveFilesAtStartup(gameclass& game);
 
 }  // namespace save

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "toolkit/ofFileRead.h"
 #include "toolkit/ofLog.h"
 
 namespace {
@@ -121,6 +122,7 @@ std::string glyphName(int code) {
 bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, bool /*fullCharacterSet*/,
                           bool /*makeContours*/, float /*simplifyAmount*/, int dpi) {
     loaded_ = false;
+    failureLogged_ = true;  // each way out below but success logs why
     size_ = size;
     glyphs_ = {};
     atlas_.clear();
@@ -133,9 +135,22 @@ bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, b
         return false;
     }
 
+    // The file is read whole through the one checked way (never a FIFO or a
+    // device, never more than the limit) and handed to FreeType from memory;
+    // the bytes outlive the face.
+    std::string bytes;
+    ofReadableFile file(path, ofFileKind::font);
+    if (!file.isOpen() || !file.readAll(bytes)) {
+        const std::string problem = file.opening() == ofFileOpening::missing ? "no such file" : file.problem();
+        logRefusal(path, problem + ", font not loaded");
+        return false;
+    }
     freetypeface ft;
     FT_Error error = FT_Init_FreeType(&ft.library);
-    if (!error) error = FT_New_Face(ft.library, path.c_str(), 0, &ft.face);
+    if (!error) {
+        error = FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                   static_cast<FT_Long>(bytes.size()), 0, &ft.face);
+    }
     if (!error) error = FT_Set_Char_Size(ft.face, size * 64, size * 64, static_cast<FT_UInt>(dpi),
                                          static_cast<FT_UInt>(dpi));
     if (error) {
@@ -223,6 +238,7 @@ bool ofTrueTypeFont::load(const std::string& path, int size, bool antialiased, b
                             static_cast<std::size_t>(g.atlasX));
     }
     loaded_ = true;
+    failureLogged_ = false;
     return true;
 }
 

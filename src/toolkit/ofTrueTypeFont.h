@@ -27,10 +27,11 @@ public:
     ofTrueTypeFont(const ofTrueTypeFont&) = delete;
     ofTrueTypeFont& operator=(const ofTrueTypeFont&) = delete;
 
-    // Loads the file at a size in pixels (dpi 0 means the default 96). On failure
-    // (no file, not a font, no glyphs at that size, glyphs or atlas past the
-    // limits above) logs one line saying why, and the font measures every text
-    // as empty and draws nothing.
+    // Loads the file at a size in pixels (dpi 0 means the default 96), read as a
+    // font (toolkit/ofFileRead.h: a regular file of at most 16 MiB). On failure
+    // (no file, not a regular file, too large, not a font, no glyphs at that
+    // size, glyphs or atlas past the limits above) logs one line saying why,
+    // and the font measures every text as empty and draws nothing, silently.
     bool load(const std::string& path, int size, bool antialiased = true, bool fullCharacterSet = false,
               bool makeContours = false, float simplifyAmount = 0.3f, int dpi = 0);
     bool isLoaded() const { return loaded_; }
@@ -46,6 +47,7 @@ public:
     // Box of the inked pixels of the text drawn with its baseline at (x, y), y down.
     ofRectangle getStringBoundingBox(const std::string& text, float x, float y) const;
     // Draws the text with its baseline starting at (x, y) in window pixels (y down).
+    // A font that is not loaded logs that once, unless its load already said why.
     void drawString(const std::string& text, float x, float y);
 
     // Glyph metrics in pixels, for tests and layout.
@@ -82,6 +84,7 @@ private:
     }
 
     bool loaded_ = false;
+    bool failureLogged_ = false;     // why the font is not loaded has been logged
     int size_ = 0;
     float letterSpacing_ = 1.0f;
     float spaceSize_ = 1.0f;

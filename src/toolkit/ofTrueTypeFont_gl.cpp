@@ -5,8 +5,13 @@
 
 void ofTrueTypeFont::drawString(const std::string& text, float x, float y) {
     if (!loaded_) {
-        ofLog(OF_LOG_ERROR, ofVAString("ofTrueTypeFont::drawString - Error : font not allocated -- line %d in %s",
-                                       __LINE__, __FILE__));
+        // Once, not on every display: a game without its font draws hundreds of
+        // texts a second.
+        if (!failureLogged_) {
+            ofLog(OF_LOG_ERROR, ofVAString("ofTrueTypeFont::drawString - Error : font not allocated -- line %d in %s",
+                                           __LINE__, __FILE__));
+            failureLogged_ = true;
+        }
         return;
     }
     if (textureId_ == 0) glGenTextures(1, &textureId_);

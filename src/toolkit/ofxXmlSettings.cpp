@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "toolkit/ofFileRead.h"
 #include "toolkit/ofLog.h"
 #include "toolkit/ofUtils.h"
 #include "toolkit/xmlcheck.h"
@@ -49,19 +50,6 @@ int countChildElements(TiXmlNode* parent, const std::string& name) {
         ++count;
     }
     return count;
-}
-
-bool readWholeFile(const std::string& path, std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    text.clear();
-    char buffer[8192];
-    size_t got = 0;
-    bool ok = true;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    if (std::ferror(file)) ok = false;
-    std::fclose(file);
-    return ok;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -129,17 +117,65 @@ void ofxXmlSettings::swap(ofxXmlSettings& other) {
     std::swap(levels, other.levels);
     std::swap(byteOrderMark, other.byteOrderMark);
     std::swap(loadError, other.loadError);
+    std::swap(heldPath, other.heldPath);
+    std::swap(fileMode, other.fileMode);
 }
 
 bool ofxXmlSettings::loadFile(const std::string& path) {
     levels.clear();
+    ofReadableFile file(path, ofFileKind::saveFile);
     std::string text;
-    if (!readWholeFile(path, text)) return false;  // the document keeps what it held
+    if (file.isOpen()) file.readAll(text);
+    if (file.opening() == ofFileOpening::opened || file.opening() == ofFileOpening::tooLarge) {
+        fileMode = static_cast<int>(file.mode());
+    }
+    switch (file.opening()) {
+        case ofFileOpening::missing:
+            return false;  // the document keeps what it held
+        case ofFileOpening::unreadable:
+        case ofFileOpening::notRegular:
+            holdFile(path, file.problem());
+            return false;
+        case ofFileOpening::tooLarge:
+            clear();
+            setFileAside(path, file.problem(), true);
+            return false;
+        case ofFileOpening::opened:
+            break;
+    }
     if (!loadFromBuffer(text)) {
-        ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " is not a readable XML document (" + loadError + ")");
+        setFileAside(path, "is not a readable XML document (" + loadError + ")", !text.empty());
         return false;
     }
     return true;
+}
+
+void ofxXmlSettings::holdFile(const std::string& path, const std::string& problem) {
+    if (heldPath == path) return;  // told when it was first found
+    heldPath = path;
+    ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " " + problem +
+                              "; it is left as it is and nothing is saved over it this session");
+}
+
+void ofxXmlSettings::setFileAside(const std::string& path, const std::string& problem, bool keepBytes) {
+    // An empty file holds nothing to keep.
+    if (!keepBytes) {
+        ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " " + problem);
+        return;
+    }
+    // Through a link the file it leads to is moved, beside itself: the link
+    // stays and the next save writes through it again.
+    std::string target;
+    if (!followLinks(path, target)) {
+        holdFile(path, problem + ", and it cannot be set aside (" + std::strerror(errno) + ")");
+        return;
+    }
+    const std::string aside = target + refusedSuffix;
+    if (::rename(target.c_str(), aside.c_str()) != 0) {
+        holdFile(path, problem + ", and it cannot be set aside as " + aside + " (" + std::strerror(errno) + ")");
+        return;
+    }
+    ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " " + problem + "; its bytes are kept in " + aside);
 }
 
 bool ofxXmlSettings::loadFromBuffer(const std::string& source) {
@@ -197,17 +233,29 @@ std::string ofxXmlSettings::toString() const {
 }
 
 bool ofxXmlSettings::saveFile(const std::string& path) const {
+    // A file that could not be read is never replaced by what this document
+    // holds in its place.
+    if (!heldPath.empty() && path == heldPath) return false;
     const std::string text = toString();
     std::string target;
     if (!followLinks(path, target)) {
         ofLog(OF_LOG_ERROR, "ofxXmlSettings: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
-    // An existing file keeps its permission bits; the temporary is created
-    // with them, so it is never more open than the file it replaces.
-    struct stat existing {};
-    const bool keepMode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const mode_t mode = keepMode ? (existing.st_mode & 07777) : 0666;
+    // Only a regular file that can be read is replaced: a link to a device or
+    // a FIFO leaves it alone, and a file that was never read would be lost.
+    const ofReadableFile current(target, ofFileKind::saveFile);
+    if (current.opening() == ofFileOpening::notRegular || current.opening() == ofFileOpening::unreadable) {
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: not saving " + path + ": " + (target == path ? "it" : target) + " " +
+                                current.problem() + "; it is left as it is");
+        return false;
+    }
+    // An existing file keeps its permission bits, and so does one that took
+    // the place of a file this document was loaded from; the temporary is
+    // created with them, so it is never more open than the file it replaces.
+    const bool exists = current.opening() != ofFileOpening::missing;
+    const bool keepMode = exists || fileMode >= 0;
+    const mode_t mode = exists ? current.mode() : keepMode ? static_cast<mode_t>(fileMode) : 0666;
     const std::string temporary = target + temporaryMarker + std::to_string(::getpid());
     ::unlink(temporary.c_str());  // one left by an earlier process with our id
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
@@ -280,12 +328,19 @@ TiXmlElement* ofxXmlSettings::findOrCreateElement(const std::string& path, int w
     return node->ToElement();
 }
 
-const char* ofxXmlSettings::elementText(const std::string& path, int which) const {
+bool ofxXmlSettings::elementText(const std::string& path, int which, std::string& text) const {
+    text.clear();
     TiXmlElement* e = findElement(path, which);
-    if (e == nullptr) return nullptr;
-    TiXmlNode* child = e->FirstChild();
-    if (child == nullptr || child->ToText() == nullptr) return nullptr;
-    return child->Value();
+    if (e == nullptr) return false;
+    // Comments (or anything else) between pieces of text do not hide them.
+    bool found = false;
+    for (const TiXmlNode* child = e->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (const TiXmlText* piece = child->ToText()) {
+            text += piece->Value();
+            found = true;
+        }
+    }
+    return found;
 }
 
 int ofxXmlSettings::writeText(const std::string& path, const std::string& text, int which) {
@@ -300,18 +355,18 @@ int ofxXmlSettings::writeText(const std::string& path, const std::string& text, 
 int ofxXmlSettings::parseInt(const std::string& text) { return ofToInt(text); }
 
 int ofxXmlSettings::getValue(const std::string& path, int defaultValue, int which) const {
-    const char* text = elementText(path, which);
-    return text == nullptr ? defaultValue : parseInt(text);
+    std::string text;
+    return elementText(path, which, text) ? parseInt(text) : defaultValue;
 }
 
 double ofxXmlSettings::getValue(const std::string& path, double defaultValue, int which) const {
-    const char* text = elementText(path, which);
-    return text == nullptr ? defaultValue : std::strtod(text, nullptr);
+    std::string text;
+    return elementText(path, which, text) ? std::strtod(text.c_str(), nullptr) : defaultValue;
 }
 
 std::string ofxXmlSettings::getValue(const std::string& path, const std::string& defaultValue, int which) const {
-    const char* text = elementText(path, which);
-    return text == nullptr ? defaultValue : std::string(text);
+    std::string text;
+    return elementText(path, which, text) ? text : defaultValue;
 }
 
 std::string ofxXmlSettings::getValue(const std::string& path, const char* defaultValue, int which) const {

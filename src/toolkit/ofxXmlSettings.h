@@ -24,17 +24,33 @@ public:
     // A save writes "<target><temporaryMarker><process id>" beside its target
     // and renames it over the target.
     static constexpr const char* temporaryMarker = ".tmp-";
+    // A file that was read and refused is kept as "<file><refusedSuffix>".
+    static constexpr const char* refusedSuffix = ".refused";
 
-    // Parses the file. A file that cannot be opened or read leaves the document
-    // as it was and returns false. Otherwise the document is cleared first, and
-    // a file that is refused (see loadFromBuffer) leaves it empty and returns
-    // false. The current level returns to the document itself either way.
+    // Parses the file, read as a save file (toolkit/ofFileRead.h: a regular
+    // file of at most 1 MiB). Returns false, with one log line for anything
+    // but a missing file, when:
+    // - nothing is there: the document keeps what it held;
+    // - something is there that cannot be read, or is not a regular file (a
+    //   FIFO, a device, a folder): the document keeps what it held, and the
+    //   file is held: saveFile never replaces it for this document's life;
+    // - the file is larger than the limit or its text is refused (see
+    //   loadFromBuffer): the document is cleared, and the file (where a link
+    //   leads, the file it leads to) is renamed to "<file><refusedSuffix>"
+    //   beside itself, replacing an earlier one, so that its bytes outlive the
+    //   defaults saved in its place; when it cannot be renamed it is held. An
+    //   empty file has nothing to keep.
+    // The current level returns to the document itself either way.
     bool loadFile(const std::string& path);
     // Replaces the file as a whole: the text goes to a temporary file beside it,
     // is flushed to disk and then renamed over the old file, so a failed save
     // leaves the previous file as it was. A symbolic link is saved through: the
-    // file it leads to is replaced and the link stays. An existing file keeps
-    // its permission bits. False on any failure.
+    // file it leads to is replaced and the link stays. Only a regular file that
+    // can be read is replaced: anything else there (a device, a FIFO, a folder,
+    // a file without read permission), and a file held by loadFile, is left as
+    // it is. An existing file keeps its permission bits, and a file set aside by
+    // loadFile passes them to the one saved in its place. False on any failure
+    // (logged, except for a held file, which loadFile logged).
     bool saveFile(const std::string& path) const;
     // Clears the document and parses text held in memory. The text must be
     // well-formed XML read as UTF-8 (whatever its declaration says; several
@@ -55,8 +71,8 @@ public:
     // document without copying the tree.
     void swap(ofxXmlSettings& other);
 
-    // Values. A missing element, or one whose first child is not text, gives
-    // the default. Integers read the decimal number at the start of the text
+    // Values: the element's text pieces joined, whatever comments stand
+    // between them. A missing element, or one without text, gives the default. Integers read the decimal number at the start of the text
     // (0 when it does not begin with one), saturating at the int range.
     int getValue(const std::string& path, int defaultValue, int which = 0) const;
     double getValue(const std::string& path, double defaultValue, int which = 0) const;
@@ -106,11 +122,15 @@ private:
     TiXmlNode* currentLevel() const;
     TiXmlElement* findElement(const std::string& path, int which) const;
     TiXmlElement* findOrCreateElement(const std::string& path, int which, int* indexUsed);
-    const char* elementText(const std::string& path, int which) const;
+    bool elementText(const std::string& path, int which, std::string& text) const;
+    void holdFile(const std::string& path, const std::string& problem);
+    void setFileAside(const std::string& path, const std::string& problem, bool keepBytes);
     int writeText(const std::string& path, const std::string& text, int which);
 
     std::unique_ptr<TiXmlDocument> doc;
     std::vector<TiXmlNode*> levels;  // pushed levels, innermost last
     bool byteOrderMark = false;      // the loaded text began with one
     std::string loadError;
+    std::string heldPath;  // a file loadFile found and could not read; never saved over
+    int fileMode = -1;     // permission bits of the file last loaded or refused; -1 none
 };

@@ -2,6 +2,7 @@
 // libvorbisfile, where its seeks go, and what a whole decode holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "audio/openalsoundplayer_decoder.h"
 #include "audiotestkit.h"
+#include "save/hostilefiles.h"
+#include "save/savetestsupport.h"
 
 using namespace audiotest;
 
@@ -232,15 +235,16 @@ TEST(OggDecoder, AWholeDecodeHoldsWhatDecodesNotWhatTheLengthFieldClaims) {
     std::vector<Page> pages = splitPages(soundPages());
     const int64_t realFrames = pages.back().granule();
     ASSERT_EQ(realFrames, 24000);
-    // The last page claims 50 million frames (about 100 minutes at 8 kHz).
-    pages.back().setGranule(50000000);
+    // The last page claims 472,000 frames (59 s at 8 kHz, just within what an
+    // effect may last).
+    pages.back().setGranule(472000);
     pages.back().seal();
     const std::string path = writeBytes("longclaim.ogg", joinPages(pages));
 
     ofVorbisFormat format;
     std::vector<int16_t> samples;
     ASSERT_TRUE(audio::decodeVorbisWhole(path, format, samples));
-    EXPECT_EQ(format.frames, 50000000);
+    EXPECT_EQ(format.frames, 472000);
     EXPECT_LE(samples.size(), static_cast<size_t>(realFrames) + 8192u);
     EXPECT_GE(samples.size(), static_cast<size_t>(realFrames) - 8192u);
     EXPECT_LE(samples.capacity(), samples.size() + 1024u) << "the growing buffer is given back";
@@ -265,4 +269,94 @@ TEST(OggDecoder, TheFloatCopySplitsTheChannelsAndDividesBy32565) {
     audio::splitFloatChannels({}, 1, channels);
     ASSERT_EQ(channels.size(), 1u);
     EXPECT_TRUE(channels[0].empty());
+}
+
+// Files of 3, 5, 6 or 7 channels were cut after 65,536 samples and logged as
+// errors: the whole decode asked for blocks that were not whole frames. Every
+// channel count decodes whole, to its last frame, without a word.
+TEST(OggDecoder, EveryChannelCountFromOneToEightDecodesWhole) {
+    constexpr int rate = 22050;
+    for (int channels = 1; channels <= 8; ++channels) {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        Channels signal;
+        for (int c = 0; c < channels; ++c) signal.push_back(tone(2.0, 220.0 * (c + 1), 0.4f, rate));
+        const std::string path = fixture("channels" + std::to_string(channels) + ".ogg", signal, rate);
+        ASSERT_FALSE(path.empty());
+        ofVorbisFormat format;
+        std::vector<int16_t> samples;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool decoded = audio::decodeVorbisWhole(path, format, samples);
+        const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(decoded) << log;
+        EXPECT_EQ(log, "");
+        EXPECT_EQ(format.channels, channels);
+        EXPECT_EQ(format.frames, 2 * rate);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(2 * rate * channels));
+        // Every channel carries its tone up to the last second.
+        for (int c = 0; c < channels; ++c) {
+            int16_t loudest = 0;
+            for (size_t frame = rate; frame + 100 < static_cast<size_t>(2 * rate); ++frame)
+                loudest = std::max<int16_t>(loudest, samples[frame * static_cast<size_t>(channels) + static_cast<size_t>(c)]);
+            EXPECT_GT(loudest, 8000) << "channel " << c;
+        }
+    }
+}
+
+TEST(OggDecoder, AnEffectLongerThanAMinuteIsRefusedWithOneLine) {
+    std::vector<Page> pages = splitPages(soundPages());
+    pages.back().setGranule(61 * 8000);  // 61 s at 8 kHz
+    pages.back().seal();
+    const std::string path = writeBytes("long-effect.ogg", joinPages(pages));
+    ofVorbisFormat format;
+    std::vector<int16_t> samples;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(audio::decodeVorbisWhole(path, format, samples));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[error] ofOpenALSoundPlayer: vorbisfile failed: " + path +
+                  " (lasts 61.0 s, longer than the 60 s a sound decoded whole may last)\n");
+    EXPECT_TRUE(samples.empty());
+    // As a track it streams as ever.
+    EXPECT_TRUE(audio::openVorbisFile(path, format));
+}
+
+// A FIFO in a sound file's place hung the game at start-up. Whatever stands
+// there, as an effect or as a track, is refused like a missing file with one
+// line, and never blocks.
+TEST(OggDecoder, NothingButARegularFileWithinItsLimitIsOpened) {
+    std::vector<hostilefiles::placement> places = hostilefiles::nonRegularPlacements();
+    std::vector<std::string> reasons(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        reasons[i] = std::string(" (is ") + places[i].what + ", not a regular file)";
+    places.push_back({"missing", [](const std::string&, std::string&) { return true; }});
+    reasons.push_back("");
+    struct sizedcase {
+        const char* as;
+        off_t bytes;
+        std::string reason;
+    };
+    const sizedcase oversized[] = {
+        {"effect", off_t(9) << 20, " (holds 9437184 bytes, more than the 8 MiB a sound effect may hold)"},
+        {"track", off_t(65) << 20, " (holds 68157440 bytes, more than the 64 MiB a music track may hold)"},
+    };
+    for (const std::string as : {"effect", "track"}) {
+        for (std::size_t i = 0; i <= places.size(); ++i) {
+            const bool sparse = i == places.size();
+            const sizedcase& big = oversized[as == "effect" ? 0 : 1];
+            SCOPED_TRACE(as + ": " + (sparse ? "too large" : places[i].what));
+            const std::string path = (scratchDir() / ("hostile-" + as + std::to_string(i) + ".ogg")).string();
+            if (sparse ? !hostilefiles::makeSparseFile(path, big.bytes) : !places[i].makeAt(path)) continue;
+            const std::string logPath = (scratchDir() / "hostile.log").string();
+            const int status = hostilefiles::runInChild(logPath, 20, [&] {
+                ofVorbisFormat format;
+                std::vector<int16_t> samples;
+                const bool opened = as == "effect" ? audio::decodeVorbisWhole(path, format, samples)
+                                                   : static_cast<bool>(audio::openVorbisFile(path, format));
+                return opened ? 1 : 0;
+            });
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(readFileText(logPath), "[error] ofOpenALSoundPlayer: vorbisfile failed: " + path +
+                                                 (sparse ? big.reason : reasons[i]) + "\n");
+        }
+    }
 }

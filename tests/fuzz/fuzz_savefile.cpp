@@ -1,12 +1,15 @@
 // The save files as the game reads them at start: the input becomes all three
 // files of a private data folder; the start-up sequence loads each (or writes
 // its defaults in its place) and reads its keys into the game object, as the
-// game object's constructor does. Then the game saves what it read, and those
-// files must load again: a file the game wrote and cannot read back would cost
-// the player everything in it at the next start.
+// game object's constructor does. No input's bytes may be lost: a file either
+// loaded and stays as it was, or was refused and is kept beside it. Every
+// number read lies within what the game itself writes. Then the game saves
+// what it read, and those files must load again: a file the game wrote and
+// cannot read back would cost the player everything in it at the next start.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <ftw.h>
@@ -14,6 +17,7 @@
 
 #include "fuzzsupport.h"
 #include "game/gameclass.h"
+#include "game/resets.h"
 #include "save/records.h"
 #include "save/savefiles.h"
 #include "game/vocabulary.h"
@@ -44,7 +48,11 @@ public:
     fuzzdatahome(const fuzzdatahome&) = delete;
     fuzzdatahome& operator=(const fuzzdatahome&) = delete;
 
-    std::string file(const char* name) const { return root + "/ZarviVortane/" + name; }
+    std::string file(const std::string& name) const { return root + "/ZarviVortane/" + name; }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 
 private:
     std::string root;
@@ -63,7 +71,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(home.file(name), std::ios::binary | std::ios::trunc) << text;
     }
     save::loadSaveFilesAtStartup(game);
+    for (const char* name : {"settings.dat", "zarvort.dat", "scores.dat"}) {
+        requireThat(text.empty() || home.read(name) == text || home.read(std::string(name) + ".refused") == text,
+                    target, "a file's bytes were neither kept in place nor set aside");
+    }
     if (game.arcadeMode) save::enterArcadeMode(game);
+
+    const auto within = [](int value, int low, int high) { return value >= low && value <= high; };
+    bool inRange = within(game.soundEnabled, 0, 1) && within(game.vsyncSetting, 0, 1) &&
+                   within(game.vcrashGuard, 0, 2) && within(game.joypadProfile, 0, 1) &&
+                   within(game.tutorialFlag, 0, 1) && within(game::countHyperFlags(game), 0, 6);
+    for (int best : game.bestTimes) inRange = inRange && best >= 0;
+    for (int best : game.arcadeBest) inRange = inRange && best >= 0;
+    for (int time : game.arcadeTimes) inRange = inRange && time >= 0;
+    requireThat(inRange, target, "a number read lies outside what the game writes");
 
     const std::string& userName = game.scoreClient.userName;
     requireThat(userName.size() <= static_cast<std::size_t>(maxUserNameLength) && wholeCharacters(userName),

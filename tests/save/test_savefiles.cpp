@@ -1,4 +1,6 @@
+#include <array>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include "game/gameclass.h"
+#include "game/resets.h"
 #include "save/datafolder.h"
+#include "save/hostilefiles.h"
 #include "save/hostilexml.h"
 #include "save/records.h"
 #include "save/savefiles.h"
@@ -22,6 +26,19 @@ std::string golden(const std::string& name) {
 }
 
 const char* const saveFileNames[] = {"settings.dat", "zarvort.dat", "scores.dat"};
+
+// Puts the three save files in place.
+void writeSaveFiles(const TempDataHome& home, const std::string& settings, const std::string& records,
+                    const std::string& scores) {
+    writeFileText(home.file("settings.dat"), settings);
+    writeFileText(home.file("zarvort.dat"), records);
+    writeFileText(home.file("scores.dat"), scores);
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
 
 TEST(SaveFiles, FirstStartWritesTheDefaultsAndASecondStartReadsThemBackUnchanged) {
     TempDataHome home;
@@ -57,14 +74,13 @@ TEST(SaveFiles, FirstStartWritesTheDefaultsAndASecondStartReadsThemBackUnchanged
 TEST(SaveFiles, StoredValuesAndTheirReadRules) {
     TempDataHome home;
     { gameclass first; }
-    writeFileText(home.file("settings.dat"),
-                  "<SETTINGS>\n    <fullscreen>2</fullscreen>\n    <usejoypad>2</usejoypad>\n"
-                  "    <username>  Ann  Lee </username>\n    <vcrash>0</vcrash>\n    <profile>7x</profile>\n"
-                  "    <left>+12</left>\n    <mystery>kept</mystery>\n</SETTINGS>\n");
-    writeFileText(home.file("zarvort.dat"),
-                  "<VARIABLES><besttime2>1234</besttime2><besttime4>99999999999</besttime4>"
-                  "<unlockedhyper1>1</unlockedhyper1><tutorialflag>1</tutorialflag></VARIABLES>");
-    writeFileText(home.file("scores.dat"), "<S><n7>ZED</n7><s7>2222</s7><b3>77</b3></S>");
+    writeSaveFiles(home,
+                   "<SETTINGS>\n    <fullscreen>2</fullscreen>\n    <usejoypad>2</usejoypad>\n"
+                   "    <username>  Ann  Lee </username>\n    <vcrash>0</vcrash>\n    <profile>7x</profile>\n"
+                   "    <left>+12</left>\n    <mystery>kept</mystery>\n</SETTINGS>\n",
+                   "<VARIABLES><besttime2>1234</besttime2><besttime4>99999999999</besttime4>"
+                   "<unlockedhyper1>1</unlockedhyper1><tutorialflag>1</tutorialflag></VARIABLES>",
+                   "<S><n7>ZED</n7><s7>2222</s7><b3>77</b3></S>");
     gameclass game;
     EXPECT_EQ(game.fullscreen, 0);  // only 1 is on
     EXPECT_EQ(game.useJoypad, 1);   // anything but 0 is on
@@ -72,7 +88,7 @@ TEST(SaveFiles, StoredValuesAndTheirReadRules) {
     EXPECT_EQ(game.menuScreen, menuscreen::title);  // a name was given: the title comes first
     EXPECT_EQ(game.vcrashGuard, 0);
     EXPECT_EQ(game.soundEnabled, 1);  // missing: default
-    EXPECT_EQ(game.joypadProfile, 7);
+    EXPECT_EQ(game.joypadProfile, 1);  // 7 is no profile the game writes: clamped
     EXPECT_EQ(game.joypadCodes[joyLeft], "+12");
     EXPECT_EQ(game.joypadNumbers[joyLeft], 12);
     EXPECT_EQ(game.joypadCodes[joyRight], "b5");
@@ -165,8 +181,8 @@ TEST(SaveFiles, StoredNamesAreReadUpToWhatTheirNameEntriesWrite) {
     { gameclass first; }
     const std::string umlaut = "\xC3\x84";  // two bytes, one character
     writeFileText(home.file("settings.dat"),
-                  "<SETTINGS><username>" + std::string(10 * 1024 * 1024, 'N') + "</username></SETTINGS>");
-    writeFileText(home.file("scores.dat"), "<S><n0>" + std::string(10 * 1024 * 1024, 'Q') + "</n0><n1>" +
+                  "<SETTINGS><username>" + std::string(512 * 1024, 'N') + "</username></SETTINGS>");
+    writeFileText(home.file("scores.dat"), "<S><n0>" + std::string(512 * 1024, 'Q') + "</n0><n1>" +
                                                repeated(umlaut, 6) + "</n1><n2>SHORT</n2></S>");
     testing::internal::CaptureStdout();
     {
@@ -188,11 +204,6 @@ TEST(SaveFiles, StoredNamesAreReadUpToWhatTheirNameEntriesWrite) {
     writeFileText(home.file("settings.dat"), "<SETTINGS><username>" + repeated(umlaut, 8) + "</username></SETTINGS>");
     gameclass game;
     EXPECT_EQ(game.scoreClient.userName, repeated(umlaut, 7));
-}
-
-mode_t modeOf(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 TEST(SaveFiles, SavesKeepTheFileModeAndWriteThroughALink) {
@@ -366,6 +377,244 @@ TEST(SaveFiles, AWriterKilledMidSaveLeavesAWholeFile) {
         for (int row = 0; row < arcadeRowCount; ++row) EXPECT_EQ(doc.getValue("S:n" + std::to_string(row), std::string()), first);
         EXPECT_EQ(doc.getValue("S:b5", -1), 0);
     }
+}
+
+// A records file the player would hate to lose.
+const std::string goodRecords =
+    "<VARIABLES>\n    <besttime0>1234</besttime0>\n    <besttime3>99</besttime3>\n"
+    "    <unlockedhyper0>1</unlockedhyper0>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n";
+
+// In a child: the game starts on the files in place, then saves everything
+// that play saves (options, a name, a best time, a completed level, arcade
+// mode on and off). 0 when it started on the defaults of all three files.
+int startAndSaveEverything() {
+    gameclass game;
+    const bool defaults = game.menuScreen == menuscreen::nameEntry && game.bestTimes[0] == 0 &&
+                          game.tutorialFlag == 0 && game.arcadeTimes[0] == 3600;
+    game.scoreClient.userName = "SAVED";
+    save::saveSettings(game);
+    game.bestTimes[0] = 4321;
+    save::saveRecords(game);
+    game.levelState = levelstate::firstLevel;
+    save::completeLevel(game);
+    save::saveScores(game);
+    save::switchArcadeMode(game, true);
+    save::switchArcadeMode(game, false);
+    return defaults ? 0 : 1;
+}
+
+// A FIFO once hung the start for ever, a link to /dev/zero was read until
+// memory ran out, and a save through a link to a device turned the device into
+// a file of settings. Whatever stands in a save file's place is left as it is,
+// named in one line, and play goes on with the defaults in memory.
+TEST(SaveFiles, NothingButARegularFileIsReadOrReplaced) {
+    for (const hostilefiles::placement& place : hostilefiles::nonRegularPlacements()) {
+        SCOPED_TRACE(place.what);
+        TempDataHome home;
+        ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
+        bool made = true;
+        for (const char* name : saveFileNames) made = made && place.makeAt(home.file(name));
+        if (!made) continue;
+        mode_t types[3] = {};
+        for (int i = 0; i < 3; ++i) types[i] = hostilefiles::typeAt(home.file(saveFileNames[i]));
+        const std::string logPath = home.root + "/game.log";
+        EXPECT_EQ(hostilefiles::runInChild(logPath, 20, startAndSaveEverything), 0) << readFileText(logPath);
+        const std::string log = readFileText(logPath);
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = home.file(saveFileNames[i]);
+            EXPECT_EQ(hostilefiles::typeAt(path), types[i]) << path;
+            EXPECT_EQ(hostilefiles::linesHolding(log, path), 1) << log;
+            EXPECT_EQ(hostilefiles::linesHolding(log, path + " is " + place.what + ", not a regular file; it is left "
+                                                          "as it is and nothing is saved over it this session"),
+                      1)
+                << log;
+        }
+        EXPECT_FALSE(holdsTemporaryFiles(home.folder()));
+    }
+}
+
+TEST(SaveFiles, AFileThatCannotBeReadIsLeftAsItIsForTheWholeSession) {
+    TempDataHome home;
+    { gameclass first; }
+    writeFileText(home.file("zarvort.dat"), goodRecords);
+    ASSERT_EQ(::chmod(home.file("zarvort.dat").c_str(), 0), 0);
+    const std::string logPath = home.root + "/game.log";
+    hostilefiles::handToNobody(home.root);
+    const int status = hostilefiles::runInChild(logPath, 20, [] {
+        if (!hostilefiles::dropRoot()) return 2;
+        return startAndSaveEverything();
+    });
+    EXPECT_EQ(status, 0) << readFileText(logPath);
+    ASSERT_EQ(::chmod(home.file("zarvort.dat").c_str(), 0600), 0);
+    EXPECT_EQ(readFileText(home.file("zarvort.dat")), goodRecords);
+    const std::string log = readFileText(logPath);
+    EXPECT_EQ(hostilefiles::linesHolding(log, home.file("zarvort.dat")), 1) << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, home.file("zarvort.dat") +
+                                                  " cannot be read: Permission denied; it is left as it is and "
+                                                  "nothing is saved over it this session"),
+              1)
+        << log;
+    // The other files were saved as play went.
+    EXPECT_NE(readFileText(home.file("settings.dat")).find("<username>SAVED</username>"), std::string::npos);
+    EXPECT_FALSE(fileExists(home.file("zarvort.dat.refused")));
+    // Once it can be read again, the records are all there.
+    gameclass again;
+    EXPECT_EQ(again.bestTimes[0], 1234);
+    EXPECT_EQ(again.unlockedHyper[0], 1);
+}
+
+// Files that were read and refused: their bytes are kept beside them, and the
+// defaults are saved in their place as before.
+TEST(SaveFiles, RefusedFilesAreKeptAsideAndTheirDefaultsSavedInTheirPlace) {
+    std::string utf16 = "\xFF\xFE";
+    for (char c : goodRecords) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"re-saved as UTF-16", utf16},
+        {"one stray NUL", goodRecords.substr(0, 30) + std::string(1, '\0') + goodRecords.substr(30)},
+        {"NULs after a crash", goodRecords + std::string(4096, '\0')},
+        {"cut short", goodRecords.substr(0, goodRecords.size() / 2)},
+        {"larger than a save file may be",
+         "<VARIABLES>" + repeated("<x>1</x>", 140000) + "<besttime0>5</besttime0></VARIABLES>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataHome home;
+        { gameclass first; }
+        ASSERT_EQ(::chmod(home.file("zarvort.dat").c_str(), 0640), 0);
+        writeFileText(home.file("zarvort.dat"), c.text);
+        testing::internal::CaptureStdout();
+        {
+            gameclass game;
+            EXPECT_EQ(game.bestTimes[0], 0);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(readFileText(home.file("zarvort.dat.refused")), c.text);
+        EXPECT_EQ(readFileText(home.file("zarvort.dat")), golden("zarvort.dat"));
+        EXPECT_EQ(modeOf(home.file("zarvort.dat")), 0640u) << "the defaults take the refused file's mode";
+        EXPECT_EQ(hostilefiles::linesHolding(log, home.file("zarvort.dat")), 1) << log;
+        EXPECT_EQ(hostilefiles::linesHolding(log, "; its bytes are kept in " + home.file("zarvort.dat.refused")), 1)
+            << log;
+    }
+}
+
+TEST(SaveFiles, TheLastRefusedFileIsKeptAndThroughALinkBesideWhereItLeads) {
+    TempDataHome home;
+    { gameclass first; }
+    const std::string synced = home.root + "/synced";
+    ASSERT_EQ(::mkdir(synced.c_str(), 0700), 0);
+    writeFileText(synced + "/records.xml", "first refused");
+    ASSERT_EQ(::unlink(home.file("zarvort.dat").c_str()), 0);
+    ASSERT_EQ(::symlink("../synced/records.xml", home.file("zarvort.dat").c_str()), 0);
+    { gameclass game; }
+    writeFileText(synced + "/records.xml", "second refused");
+    { gameclass game; }
+    EXPECT_TRUE(hostilefiles::isLink(home.file("zarvort.dat")));
+    EXPECT_EQ(readFileText(synced + "/records.xml.refused"), "second refused");
+    EXPECT_EQ(readFileText(synced + "/records.xml"), golden("zarvort.dat"));
+    EXPECT_FALSE(fileExists(home.file("zarvort.dat.refused")));
+
+    // An empty file holds nothing to keep: the last refused bytes stay.
+    writeFileText(synced + "/records.xml", "");
+    { gameclass game; }
+    EXPECT_EQ(readFileText(synced + "/records.xml.refused"), "second refused");
+    EXPECT_EQ(readFileText(synced + "/records.xml"), golden("zarvort.dat"));
+
+    // A file that cannot be set aside is not saved over either.
+    ASSERT_EQ(::mkdir((synced + "/records.xml.refused.blocker").c_str(), 0700), 0);
+    ASSERT_EQ(::unlink((synced + "/records.xml.refused").c_str()), 0);
+    ASSERT_EQ(::rename((synced + "/records.xml.refused.blocker").c_str(), (synced + "/records.xml.refused").c_str()), 0);
+    writeFileText(home.file("zarvort.dat"), "third refused");
+    testing::internal::CaptureStdout();
+    {
+        gameclass game;
+        game.bestTimes[0] = 10;
+        save::saveRecords(game);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(readFileText(synced + "/records.xml"), "third refused");
+    EXPECT_EQ(hostilefiles::linesHolding(log, "/records.xml.refused (Is a directory); it is left as it is and nothing "
+                                              "is saved over it this session"),
+              1)
+        << log;
+}
+
+TEST(SaveFiles, ValuesAreFoundWhateverCommentsAndWhitespaceStandAroundThem) {
+    TempDataHome home;
+    { gameclass first; }
+    const std::string records =
+        "<VARIABLES>\n"
+        "    <besttime0><!-- level 1 -->1234</besttime0>\n"
+        "    <besttime1>\n        <!-- level 2 -->\n        2345\n    </besttime1>\n"
+        "    <besttime2>3<!-- split -->456</besttime2>\n"
+        "    <besttime3>  4567  <!-- after --></besttime3>\n"
+        "    <besttime4><![CDATA[5678]]></besttime4>\n"
+        "    <unlockedhyper2><!-- open -->1</unlockedhyper2>\n"
+        "</VARIABLES>\n";
+    writeFileText(home.file("zarvort.dat"), records);
+    writeFileText(home.file("settings.dat"),
+                  "<SETTINGS><username><!-- me -->ANN</username><vsync><!-- off -->0</vsync></SETTINGS>");
+    {
+        gameclass game;
+        EXPECT_EQ(game.bestTimes[0], 1234);
+        EXPECT_EQ(game.bestTimes[1], 2345);
+        EXPECT_EQ(game.bestTimes[2], 3456);
+        EXPECT_EQ(game.bestTimes[3], 4567);
+        EXPECT_EQ(game.bestTimes[4], 5678);
+        EXPECT_EQ(game.unlockedHyper[2], 1);
+        EXPECT_EQ(game.scoreClient.userName, "ANN");
+        EXPECT_EQ(game.vsyncSetting, 0);
+        EXPECT_EQ(readFileText(home.file("zarvort.dat")), records) << "a file that loaded is not rewritten";
+        game.bestTimes[5] = 60;
+        save::saveRecords(game);
+    }
+    gameclass again;
+    EXPECT_EQ(again.bestTimes[0], 1234);
+    EXPECT_EQ(again.bestTimes[5], 60);
+}
+
+TEST(SaveFiles, NumbersTheGameNeverWritesAreClampedWithOneLinePerFile) {
+    TempDataHome home;
+    { gameclass first; }
+    writeSaveFiles(home,
+                   "<SETTINGS><username>X</username><soundenabled>5</soundenabled><vsync>-1</vsync>"
+                   "<vcrash>7</vcrash><profile>1</profile></SETTINGS>",
+                   "<VARIABLES><besttime0>-5</besttime0><besttime1>77</besttime1>"
+                   "<unlockedhyper0>2147483647</unlockedhyper0><unlockedhyper1>2147483647</unlockedhyper1>"
+                   "<unlockedhyper2>2147483647</unlockedhyper2><finishedhyper0>2147483647</finishedhyper0>"
+                   "<finishedhyper1>-1</finishedhyper1><tutorialflag>9</tutorialflag></VARIABLES>",
+                   "<S><s0>-3600</s0><s1>2700</s1><b2>-1</b2></S>");
+    testing::internal::CaptureStdout();
+    gameclass game;
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.bestTimes[0], 0);
+    EXPECT_EQ(game.bestTimes[1], 77);
+    EXPECT_EQ(game.unlockedHyper, (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(game.finishedHyper, (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(game.tutorialFlag, 1);
+    EXPECT_EQ(game::countHyperFlags(game), 4);
+    EXPECT_EQ(game.soundEnabled, 1);
+    EXPECT_EQ(game.vsyncSetting, 0);
+    EXPECT_EQ(game.vcrashGuard, 2);
+    EXPECT_EQ(game.joypadProfile, 1);
+    EXPECT_EQ(game.arcadeTimes[0], 0);
+    EXPECT_EQ(game.arcadeTimes[1], 2700);
+    EXPECT_EQ(game.arcadeBest[2], 0);
+    EXPECT_EQ(hostilefiles::linesHolding(log, "values outside what the game writes in "), 3) << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, "values outside what the game writes in zarvort.dat, clamped: "
+                                              "VARIABLES:besttime0 -5 to 0, VARIABLES:unlockedhyper0 2147483647 to 1"),
+              1)
+        << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, "in settings.dat, clamped: SETTINGS:soundenabled 5 to 1, "
+                                              "SETTINGS:vsync -1 to 0, SETTINGS:vcrash 7 to 2"),
+              1)
+        << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, "in scores.dat, clamped: S:s0 -3600 to 0, S:b2 -1 to 0"), 1) << log;
 }
 
 TEST(DataFolder, XdgDataHomeHomeAndTheirFallbacks) {

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "save/hostilefiles.h"
+#include "save/savetestsupport.h"
 #include "toolkit/ofTrueTypeFont.h"
 
 namespace {
@@ -48,8 +52,7 @@ TEST(TrueTypeFont, MissingFileMeasuresEverythingAsEmpty) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(font.load("data/no-such-font.ttf", 12));
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("ofTrueTypeFont::loadFont - data/no-such-font.ttf:"), std::string::npos) << err;
-    EXPECT_NE(err.find("FT_Error = "), std::string::npos);
+    EXPECT_EQ(err, "[error] ofTrueTypeFont::loadFont - data/no-such-font.ttf: no such file, font not loaded\n");
     const ofRectangle box = font.getStringBoundingBox("HELLO", 3, 4);
     EXPECT_EQ(box.width, 0.0f);
     EXPECT_EQ(box.height, 0.0f);
@@ -198,4 +201,65 @@ TEST(TrueTypeFont, AtlasGrowsToTheLimitAndNoFurther) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(font.load(kFontPath, 1000));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("atlas"), std::string::npos);
+}
+
+namespace {
+
+// In a child: five fonts loaded from `path` at the game's window sizes, each
+// drawn a hundred times, as a hundred displays would. The number of fonts
+// that loaded.
+int loadAtEverySizeAndDraw(const std::string& path) {
+    std::array<ofTrueTypeFont, 5> fonts;
+    const int sizes[] = {12, 25, 38, 51, 58};
+    int loaded = 0;
+    for (std::size_t k = 0; k < fonts.size(); ++k) loaded += fonts[k].load(path, sizes[k]) ? 1 : 0;
+    for (int display = 0; display < 100; ++display)
+        for (ofTrueTypeFont& font : fonts) font.drawString("VORTANE", 10, 20);
+    return loaded;
+}
+
+}  // namespace
+
+// A font that failed once logged "font not allocated" on every draw, hundreds
+// of lines a second, and a FIFO in its place hung the game. Whatever stands in
+// its place, the load says why once per size and never blocks.
+TEST(TrueTypeFont, AFontThatCannotLoadSaysSoOncePerSizeAndNeverBlocks) {
+    TempDataHome home;
+    std::vector<hostilefiles::placement> places = hostilefiles::nonRegularPlacements();
+    places.push_back({"missing", [](const std::string&, std::string&) { return true; }});
+    places.push_back({"empty", [](const std::string& path, std::string&) {
+                          writeFileText(path, "");
+                          return true;
+                      }});
+    places.push_back({"larger than a font may be", [](const std::string& path, std::string&) {
+                          return hostilefiles::makeSparseFile(path, 17 << 20);
+                      }});
+    const std::string reasons[] = {"is a FIFO, not a regular file",
+                                   "is a character device, not a regular file",
+                                   "is a character device, not a regular file",
+                                   "is a folder, not a regular file",
+                                   "is a socket, not a regular file",
+                                   "no such file",
+                                   "invalid stream operation: FT_Error = 85",
+                                   "holds 17825792 bytes, more than the 16 MiB a font may hold"};
+    ASSERT_EQ(places.size(), std::size(reasons));
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(places[i].what);
+        const std::string path = home.root + "/font" + std::to_string(i) + ".ttf";
+        if (!places[i].makeAt(path)) continue;
+        const std::string logPath = home.root + "/font.log";
+        EXPECT_EQ(hostilefiles::runInChild(logPath, 20, [&] { return loadAtEverySizeAndDraw(path); }), 0);
+        const std::string log = readFileText(logPath);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log.substr(0, 2000);
+        EXPECT_EQ(hostilefiles::linesHolding(log, "[error] ofTrueTypeFont::loadFont - " + path + ": " + reasons[i]), 5)
+            << log.substr(0, 2000);
+    }
+
+    // A font never loaded says so on its first draw only.
+    ofTrueTypeFont never;
+    testing::internal::CaptureStderr();
+    for (int display = 0; display < 100; ++display) never.drawString("X", 0, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("ofTrueTypeFont::drawString - Error : font not allocated"), std::string::npos) << log;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "save/hostilefiles.h"
 #include "save/hostilexml.h"
 #include "save/savetestsupport.h"
 #include "toolkit/ofxXmlSettings.h"
@@ -30,6 +31,33 @@ TEST(XmlSettings, ValuesByTagPathPrintOneElementPerLineInFirstWrittenOrder) {
     EXPECT_EQ(doc.getValue("OTHER:b", 5), 5);
     EXPECT_EQ(doc.getValue("SETTINGS:empty", std::string("dflt")), "dflt");
     EXPECT_EQ(doc.getValue("SETTINGS", std::string("dflt")), "dflt");  // first child is an element
+}
+
+TEST(XmlSettings, AValueIsItsElementsTextPiecesJoinedWhateverCommentsStandBetween) {
+    const struct {
+        const char* xml;
+        const char* text;  // nullptr: the default
+    } cases[] = {
+        {"<V><k><!-- c -->12</k></V>", "12"},
+        {"<V><k>12<!-- c --></k></V>", "12"},
+        {"<V><k>1<!-- c -->2<!-- d -->3</k></V>", "123"},
+        {"<V><k>\n  <!-- c -->\n  12\n</k></V>", "\n  12\n"},
+        {"<V><k><![CDATA[<12>]]></k></V>", "<12>"},
+        {"<V><k>A<x>B</x>C</k></V>", "AC"},
+        {"<V><k><!-- only a comment --></k></V>", nullptr},
+        {"<V><k><x>12</x></k></V>", nullptr},
+        {"<V><k/></V>", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        ofxXmlSettings doc;
+        ASSERT_TRUE(doc.loadFromBuffer(c.xml));
+        EXPECT_EQ(doc.getValue("V:k", std::string("default")), c.text ? c.text : "default");
+    }
+    ofxXmlSettings doc;
+    ASSERT_TRUE(doc.loadFromBuffer("<V><k><!-- level 1 -->\n 1234 </k></V>"));
+    EXPECT_EQ(doc.getValue("V:k", 0), 1234);
+    EXPECT_EQ(doc.getValue("V:k", 0.0), 1234.0);
 }
 
 TEST(XmlSettings, IntegersReadTheLeadingNumberAndSaturate) {
@@ -296,6 +324,78 @@ TEST(XmlSettings, DeclarationByteOrderMarkAndUnknownElementsSurviveARewrite) {
     EXPECT_EQ(readFileText(path),
               "\xEF\xBB\xBF<?xml version=\"1.0\" ?>\n<S>\n    <other attr=\"1\">x</other>\n"
               "    <n0>B</n0>\n    <n1>C</n1>\n</S>\n");
+}
+
+// Saving through a link once turned a device into a file, and a FIFO or a file
+// nobody could read was replaced without a word.
+TEST(XmlSettings, SavingReplacesOnlyARegularFileItCanRead) {
+    for (const hostilefiles::placement& place : hostilefiles::nonRegularPlacements()) {
+        SCOPED_TRACE(place.what);
+        TempDataHome home;
+        const std::string path = home.root + "/doc.xml";
+        if (!place.makeAt(path)) continue;
+        const mode_t type = hostilefiles::typeAt(path);
+        const std::string logPath = home.root + "/save.log";
+        // A FIFO must not block the save either.
+        const int status = hostilefiles::runInChild(logPath, 20, [&] {
+            ofxXmlSettings doc;
+            doc.setValue("V:k", 1);
+            return doc.saveFile(path) ? 1 : 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(hostilefiles::typeAt(path), type);
+        const std::string log = readFileText(logPath);
+        // Through a link, the line names where it leads.
+        char target[4096] = {};
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+        const std::string named = length > 0 ? std::string(target, static_cast<size_t>(length)) : "it";
+        EXPECT_EQ(log, "[error] ofxXmlSettings: not saving " + path + ": " + named + " is " + place.what +
+                           ", not a regular file; it is left as it is\n");
+        EXPECT_FALSE(holdsTemporaryFiles(home.root));
+    }
+
+    TempDataHome home;
+    const std::string path = home.root + "/secret.xml";
+    writeFileText(path, "<V><k>7</k></V>");
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    hostilefiles::handToNobody(home.root);
+    const std::string logPath = home.root + "/save.log";
+    const int status = hostilefiles::runInChild(logPath, 20, [&] {
+        if (!hostilefiles::dropRoot()) return 2;
+        ofxXmlSettings doc;
+        doc.setValue("V:k", 1);
+        return doc.saveFile(path) ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFileText(logPath), "[error] ofxXmlSettings: not saving " + path +
+                                         ": it cannot be read: Permission denied; it is left as it is\n");
+    EXPECT_EQ(readFileText(path), "<V><k>7</k></V>");
+}
+
+TEST(XmlSettings, AFileThatCouldNotBeLoadedIsNeverSavedOverByThatDocument) {
+    TempDataHome home;
+    const std::string path = home.root + "/doc.xml";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    // In a child, as the FIFO must not block the load: which step went wrong.
+    const std::string logPath = home.root + "/load.log";
+    const int status = hostilefiles::runInChild(logPath, 20, [&] {
+        ofxXmlSettings doc;
+        doc.setValue("V:k", 3);
+        if (doc.loadFile(path) || doc.loadFile(path)) return 1;
+        if (doc.getValue("V:k", 0) != 3) return 2;  // the document keeps what it held
+        // Even once a file has taken the FIFO's place, this document leaves it
+        // be, without a word; another document saves as ever.
+        if (::unlink(path.c_str()) != 0) return 3;
+        writeFileText(path, "<V><k>9</k></V>");
+        if (doc.saveFile(path) || readFileText(path) != "<V><k>9</k></V>") return 4;
+        ofxXmlSettings other;
+        other.setValue("V:k", 4);
+        return other.saveFile(path) ? 0 : 5;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFileText(logPath), "[warning] ofxXmlSettings: " + path +
+                                         " is a FIFO, not a regular file; it is left as it is and nothing is saved "
+                                         "over it this session\n");
 }
 
 TEST(XmlSettings, SaveIntoAMissingFolderFailsAndLeavesNothingBehind) {
