@@ -2,6 +2,7 @@
 // The two small records the application object shares between the window's input
 // callbacks, the input mapping and the screens.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,9 @@ struct inputdata {
     static constexpr int joyHatCount = 4;
 
     std::array<uint8_t, mouseButtonCount> mouseButtons{};  // 0 left, 1 middle, 2 right, 3 fourth
-    std::array<uint8_t, keyCodeCount> keyTable{};          // 1 while the key is held
+    std::array<uint8_t, keyCodeCount> keyTable{};          // 1 while the key is held (see pressKey)
+    std::array<uint8_t, keyCodeCount> keyUnseen{};         // pressed since the last step
+    std::array<uint8_t, keyCodeCount> releaseDue{};        // let go before any step saw the press
     uint8_t pointerTapped = 0;
     uint8_t mouseDown = 0;
     uint8_t pointerReleased = 0;
@@ -38,6 +41,27 @@ struct inputdata {
     std::array<double, joyAxisCount> joyAxes{};
     std::array<uint8_t, joyHatCount> joyHats{};
     double axisThreshold = 0.4;  // an axis counts as pressed beyond +/- this
+
+    // A tap shorter than a step, or one that falls in a stall where the press and
+    // the release arrive together, still holds its key for one step: a release
+    // that no step has seen the press of waits for the end of the next step.
+    void pressKey(int code) {
+        keyTable[static_cast<std::size_t>(code)] = 1;
+        keyUnseen[static_cast<std::size_t>(code)] = 1;
+        releaseDue[static_cast<std::size_t>(code)] = 0;
+    }
+    void releaseKey(int code) {
+        if (keyUnseen[static_cast<std::size_t>(code)])
+            releaseDue[static_cast<std::size_t>(code)] = 1;
+        else
+            keyTable[static_cast<std::size_t>(code)] = 0;
+    }
+    // Called once at the end of every step.
+    void stepTaken() {
+        for (std::size_t code = 0; code < releaseDue.size(); ++code)
+            if (releaseDue[code]) keyTable[code] = releaseDue[code] = 0;
+        keyUnseen.fill(0);
+    }
 
     static std::array<int, pointerSlots> freePointerIds() {
         std::array<int, pointerSlots> ids{};

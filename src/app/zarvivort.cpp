@@ -83,6 +83,7 @@ void zarvivort::stepApp() {
     render::tickPulse(trigtables);
     sound.updateSound();
     if (inputstate.pointerReleased) inputstate.pointerTapped = 0;
+    inputstate.stepTaken();
 }
 
 void zarvivort::paintApp() {
@@ -101,12 +102,12 @@ void zarvivort::windowResized(int width, int height) {
 }
 
 void zarvivort::keyDown(int key) {
-    if (validKey(key)) inputstate.keyTable[key] = 1;
+    if (validKey(key)) inputstate.pressKey(key);
 }
 
 void zarvivort::keyUp(int key) {
     if (!validKey(key)) return;
-    inputstate.keyTable[key] = 0;
+    inputstate.releaseKey(key);
     // GLUT reports a release with the modifiers held at release time: "Z" pressed
     // with Shift comes back as "z" once Shift is let go, and Ctrl turns letters
     // into control codes. Release every form of the letter so none stays held.
@@ -116,9 +117,9 @@ void zarvivort::keyUp(int key) {
     else if (isLetterControlCode(key))
         lower = key + controlCodeOffset;
     if (lower == 0) return;
-    inputstate.keyTable[lower] = 0;
-    inputstate.keyTable[lower - ('a' - 'A')] = 0;
-    if (isLetterControlCode(lower - controlCodeOffset)) inputstate.keyTable[lower - controlCodeOffset] = 0;
+    inputstate.releaseKey(lower);
+    inputstate.releaseKey(lower - ('a' - 'A'));
+    if (isLetterControlCode(lower - controlCodeOffset)) inputstate.releaseKey(lower - controlCodeOffset);
 }
 
 void zarvivort::pointerMoved(int, int) {}

@@ -63,6 +63,7 @@ TEST_F(appfixture, KeySequencesLeaveNoKeyHeld) {
         input.keyTable.fill(0);
         app->keyDown(c.events[0].code);
         EXPECT_EQ(heldKeys(), std::vector<int>{c.events[0].code});
+        input.stepTaken();
         app->keyUp(c.events[1].code);
         EXPECT_TRUE(heldKeys().empty());
     }
@@ -70,11 +71,33 @@ TEST_F(appfixture, KeySequencesLeaveNoKeyHeld) {
 
 TEST_F(appfixture, LetterReleaseLeavesOtherKeysHeld) {
     for (int key : {9, 13, 8, int('i'), int('M'), 356}) app->keyDown(key);
+    input.stepTaken();
     app->keyUp('h');  // Ctrl+h shares its code with Backspace
     app->keyUp('I');  // and Ctrl+i with Tab
     EXPECT_EQ(heldKeys(), (std::vector<int>{8, 9, 13, 'M', 356}));
     app->keyUp(13);   // Enter is a key of its own, not Ctrl+m
     EXPECT_EQ(heldKeys(), (std::vector<int>{8, 9, 'M', 356}));
+}
+
+// A press and its release that arrive together (a quick tap during a stall)
+// still hold the key for the next step, and only for that one.
+TEST_F(appfixture, ATapBetweenTwoStepsIsSeenByOneStep) {
+    render::buildTrigTables(app->trigtables);
+    app->game.menuScreen = menuscreen::nameEntry;
+    app->keyDown('Z');
+    app->keyUp('z');  // Shift let go first
+    EXPECT_EQ(heldKeys(), std::vector<int>{'Z'});
+    app->stepApp();
+    EXPECT_TRUE(heldKeys().empty());
+
+    // Pressed again before the step: held on, through the step, until let go.
+    app->keyDown(' ');
+    app->keyUp(' ');
+    app->keyDown(' ');
+    app->stepApp();
+    EXPECT_EQ(heldKeys(), std::vector<int>{' '});
+    app->keyUp(' ');
+    EXPECT_TRUE(heldKeys().empty());
 }
 
 TEST_F(appfixture, KeyCodesOutsideTheTableAreIgnored) {

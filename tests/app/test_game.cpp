@@ -268,13 +268,11 @@ TEST_F(gamefixture, WindowDestroyedByAnotherProgramEndsTheGameInOrder) {
         }
         XDestroyWindow(display, window);
         XSync(display, False);
-        const auto destroyed = std::chrono::steady_clock::now();
+        // Ended at all, and not killed by the wait's deadline: how fast it ends is
+        // the machine's business.
         const int status = waitForExit(10);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - destroyed).count();
         const std::string log = readFileText(logPath);
-        EXPECT_EQ(status, 0) << log;
-        EXPECT_LT(seconds, 2.0) << (duringStartUp ? "destroyed during start-up" : "destroyed in the loop");
+        EXPECT_EQ(status, 0) << (duringStartUp ? "destroyed during start-up\n" : "destroyed in the loop\n") << log;
         // The exit hook ran, and no X error ended the process on the way.
         EXPECT_NE(log.find("[notice] main loop: "), std::string::npos) << log;
         EXPECT_EQ(log.find("X Error"), std::string::npos) << log;

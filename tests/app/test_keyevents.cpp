@@ -36,6 +36,7 @@ struct recordingapp : zarvivort {
         for (int code = 0; code < inputdata::keyCodeCount; ++code)
             if (code < 256 + 112 || code > 256 + 117) held += inputstate.keyTable[code];
         heldAtStep.push_back(held);
+        inputstate.stepTaken();
     }
     void keyDown(int key) override {
         events.emplace_back(true, key);
@@ -138,6 +139,7 @@ TEST_F(keyfixture, ModifierCasesLeaveNoKeyStuck) {
         send(c.down, c.downEvents);
         EXPECT_EQ(app->inputstate.keyTable[c.pressedCode], 1);
         app::mapInputs(*app);
+        app->inputstate.stepTaken();
         for (int b = 0; b < virtualButtonCount; ++b)
             EXPECT_EQ(app->game.virtualButtons[b], b == c.buttonWhileHeld ? 1 : 0) << "button " << b;
 
@@ -253,6 +255,7 @@ struct heldkeyfixture : keyfixture {
     int buttonsAfterCheck() {
         window.releaseLiftedKeys();
         app::mapInputs(*app);
+        app->inputstate.stepTaken();
         int mask = 0;
         for (int b = 0; b < virtualButtonCount; ++b)
             if (app->game.virtualButtons[b]) mask |= 1 << b;
