@@ -1,0 +1,282 @@
+// The real game against a leaderboard service on 127.0.0.1, played with real key
+// events on an X server of its own. The game is the build that reads its service
+// address from ZV_TEST_LEADERBOARD_URL (tests/CMakeLists.txt); everything else is
+// the game as players run it.
+//
+// A run of the second level asks for that board's list, and the service holds
+// the answer while the player opens the first level's board: the list shown must
+// be the first level's, not the late answer. Then the service trickles its
+// answers: the board waits, the player goes back and opens it again, and once
+// the trickling post has run out of time the new request is answered and shown.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/processtestkit.h"
+#include "save/savetestsupport.h"
+#include "toolkit/test_httpserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& tool) { return !commandOutput("command -v " + tool).empty(); }
+
+// Rows of the list the service keeps for each board ("difficulty" 1 to 6): as
+// many rows as the board's number, so the screen tells the lists apart.
+std::string boardList(int difficulty) {
+    std::string xml = "<scores>";
+    for (int i = 0; i < difficulty; ++i)
+        xml += "<player username=\"ROW" + std::to_string(i) + "\"><score score=\"" + std::to_string(3000 - i) +
+               "\"/></player>";
+    return xml + "</scores>";
+}
+
+int difficultyOf(const recordedrequest& request) {
+    const auto field = request.fields.find("difficulty");
+    return field == request.fields.end() ? 0 : std::atoi(field->second.c_str());
+}
+
+bool isListRequest(const recordedrequest& request) { return request.uri == "/api/getBestScores"; }
+
+struct image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[static_cast<std::size_t>((y * width + x) * 3)]; }
+};
+
+class EndToEndLeaderboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(access(ZV_SERVICE_TEST_BINARY, X_OK), 0) << ZV_SERVICE_TEST_BINARY;
+        ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "needs Xvfb and xdotool";
+        ASSERT_TRUE(xserver.start()) << "could not start Xvfb";
+        setenv("DISPLAY", xserver.display.c_str(), 1);  // for xdotool
+        shotDir = std::string(ZV_BINARY_DIR) + "/e2e-leaderboard";
+        mkdir(shotDir.c_str(), 0777);
+        logPath = home.root + "/game.log";
+    }
+    void TearDown() override {
+        if (game > 0) {
+            kill(game, SIGKILL);
+            waitpid(game, nullptr, 0);
+        }
+        if (shots) XCloseDisplay(shots);
+    }
+
+    void startGame() {
+        game = spawnGame(ZV_SERVICE_TEST_BINARY,
+                         {"DISPLAY=" + xserver.display, "XDG_DATA_HOME=" + home.root, "HOME=" + home.root + "/home",
+                          "ALSOFT_DRIVERS=null", "ALSOFT_CONF=/dev/null",
+                          "ZV_TEST_LEADERBOARD_URL=" + service.baseAddress()},
+                         ZV_SOURCE_DIR, logPath);
+        ASSERT_GT(game, 0);
+        const std::string id =
+            trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
+        ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
+        const std::string windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
+        shots = XOpenDisplay(xserver.display.c_str());
+        ASSERT_NE(shots, nullptr);
+        // Without a window manager the keyboard follows the pointer.
+        ASSERT_EQ(std::system(("xdotool mousemove --window " + windowId + " 384 240").c_str()), 0);
+        Window child = 0;
+        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
+                              &windowX, &windowY, &child);
+        // Keys sent before the first steps are lost: wait until the name entry is drawn.
+        ASSERT_TRUE(waitForScreen("00-start", [](const image& shot) {
+            return whitePixels(shot, 250, 180, 520, 270) > 50;
+        })) << "the name entry never showed\n" << readFileText(logPath);
+        std::this_thread::sleep_for(250ms);
+    }
+
+    // One key held for about three game steps, then a pause that lets the latch
+    // of the next screen clear.
+    void key(const std::string& name) {
+        ASSERT_EQ(std::system(("xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()), 0) << name;
+        std::this_thread::sleep_for(250ms);
+    }
+
+    // The game's 768x480 window as it is on the screen; saved as a PPM file.
+    image screenshot(const std::string& name) {
+        image shot;
+        XImage* grabbed = XGetImage(shots, DefaultRootWindow(shots), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
+        if (!grabbed) return shot;
+        shot.width = 768;
+        shot.height = 480;
+        shot.rgb.resize(768 * 480 * 3);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 768; ++x) {
+                const unsigned long p = XGetPixel(grabbed, x, y);
+                unsigned char* out = &shot.rgb[static_cast<std::size_t>((y * 768 + x) * 3)];
+                out[0] = static_cast<unsigned char>((p >> 16) & 0xff);
+                out[1] = static_cast<unsigned char>((p >> 8) & 0xff);
+                out[2] = static_cast<unsigned char>(p & 0xff);
+            }
+        XDestroyImage(grabbed);
+        std::ofstream file(shotDir + "/" + name + ".ppm", std::ios::binary);
+        file << "P6\n768 480\n255\n";
+        file.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+        return shot;
+    }
+
+    // Screenshots every quarter second until the screen matches (bounded).
+    bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
+                       std::chrono::seconds limit = 30s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (matches(screenshot(name))) return true;
+            std::this_thread::sleep_for(250ms);
+        }
+        return false;
+    }
+
+    static int countPixels(const image& shot, int x0, int y0, int x1, int y1,
+                           const std::function<bool(const unsigned char*)>& counted) {
+        int count = 0;
+        for (int y = y0; y < y1 && y < shot.height; ++y)
+            for (int x = x0; x < x1 && x < shot.width; ++x)
+                if (counted(shot.at(x, y))) ++count;
+        return count;
+    }
+
+    // Near-white pixels in a region: the white texts.
+    static int whitePixels(const image& shot, int x0, int y0, int x1, int y1) {
+        return countPixels(shot, x0, y0, x1, y1,
+                           [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; });
+    }
+
+    // The waiting screen's "FETCHING DATA FROM SCOREOID".
+    static bool waitingShown(const image& shot) { return whitePixels(shot, 250, 240, 552, 256) > 50; }
+    // The list screen's "PRESS UP AND DOWN TO SCROLL".
+    static bool listShown(const image& shot) { return whitePixels(shot, 230, 430, 540, 446) > 50; }
+
+    // Lines of the list that hold a row: its rank, name and time are drawn in
+    // grey 192 at y 120 + 25 k.
+    static int rowsShown(const image& shot) {
+        int rows = 0;
+        for (int k = 0; k < 12; ++k) {
+            const int y = 120 + 25 * k;
+            const int grey = countPixels(shot, 130, y, 610, y + 16, [](const unsigned char* p) {
+                return p[0] > 150 && p[0] < 215 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+            });
+            if (grey > 20) ++rows;
+        }
+        return rows;
+    }
+
+    int listRequestsReceived() {
+        int count = 0;
+        for (const recordedrequest& request : service.received()) count += isListRequest(request) ? 1 : 0;
+        return count;
+    }
+
+    testhttpserver service;
+    TempDataHome home;
+    privatexserver xserver;
+    pid_t game = -1;
+    std::string logPath;
+    std::string shotDir;
+    Display* shots = nullptr;
+    int windowX = 0;
+    int windowY = 0;
+};
+
+}  // namespace
+
+TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBehind) {
+    // The second level's list (difficulty 2) waits until the test lets it go.
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        if (isListRequest(request)) {
+            answer.body = boardList(difficultyOf(request));
+            answer.held = difficultyOf(request) == 2;
+        } else {
+            answer.body = "<success>score created</success>";
+        }
+        return answer;
+    });
+    startGame();
+
+    // A name, then "START GAME": the ring at its first entry.
+    key("BackSpace");
+    key("shift+z");
+    key("shift+e");
+    key("shift+d");
+    key("Return");
+    key("space");
+    // Right turns the ring to the second level; its run (the tutorial, on a new
+    // install) asks for that level's list, which the service holds.
+    key("Right");
+    key("space");
+    ASSERT_TRUE(eventually([this] { return listRequestsReceived() == 1; })) << readFileText(logPath);
+    std::this_thread::sleep_for(500ms);
+    key("Escape");  // the run ends
+    std::this_thread::sleep_for(2000ms);
+    key("Escape");  // back to the ring at the second level
+    key("Left");    // the first level
+    key("Tab");     // its leaderboard
+    ASSERT_TRUE(waitForScreen("01-waiting", waitingShown)) << readFileText(logPath);
+
+    // The late answer for the second level comes first, then the first level's.
+    service.releaseHeld();
+    ASSERT_TRUE(waitForScreen("02-first-level-list", listShown)) << readFileText(logPath);
+    std::this_thread::sleep_for(500ms);  // the rows slide in
+    const image list = screenshot("02-first-level-list");
+    EXPECT_EQ(rowsShown(list), 1) << "the first level's one row, not the second level's two\n"
+                                  << readFileText(logPath);
+    const std::vector<recordedrequest> requests = service.received();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(difficultyOf(requests.back()), 1);
+    EXPECT_NE(readFileText(logPath).find("dropped as stale"), std::string::npos) << readFileText(logPath);
+
+    // From now on the service sends every list one byte a second.
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        if (isListRequest(request)) {
+            const std::string body = boardList(difficultyOf(request));
+            answer.raw = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            answer.trickleMs = 1000;
+        }
+        return answer;
+    });
+    key("Escape");  // back to the ring
+    key("Tab");
+    ASSERT_TRUE(waitForScreen("03-waiting-trickle", waitingShown)) << readFileText(logPath);
+    const int listsBefore = listRequestsReceived();
+    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; })) << readFileText(logPath);
+    std::this_thread::sleep_for(2000ms);
+    EXPECT_TRUE(waitingShown(screenshot("03-waiting-trickle"))) << "a trickle is no answer yet";
+
+    // The player gives up on this visit, and the service is well again.
+    key("Escape");
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.body = isListRequest(request) ? boardList(difficultyOf(request)) : "";
+        return answer;
+    });
+    key("Tab");
+    ASSERT_TRUE(waitForScreen("04-waiting-again", waitingShown)) << readFileText(logPath);
+    // The trickling post runs out of time within 15 s; the new request follows.
+    ASSERT_TRUE(waitForScreen("05-list-after-trickle", listShown, 40s)) << readFileText(logPath);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(rowsShown(screenshot("05-list-after-trickle")), 1) << readFileText(logPath);
+    EXPECT_NE(readFileText(logPath).find("failed: no complete answer within 15000 ms"), std::string::npos)
+        << readFileText(logPath);
+
+    // Out: the ring, the title, quit.
+    key("Escape");
+    key("Escape");
+    key("Escape");
+    EXPECT_EQ(waitForExit(game, 20), 0) << readFileText(logPath);
+}
