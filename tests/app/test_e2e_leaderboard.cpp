@@ -75,7 +75,17 @@ protected:
         if (shots) XCloseDisplay(shots);
     }
 
+    // A player who has named themselves and finished the tutorial, so runs are
+    // real runs and the game opens on the title.
+    void seedSaves() {
+        const std::string folder = home.root + "/ZarviVortane";
+        mkdir(folder.c_str(), 0777);
+        writeFileText(folder + "/settings.dat", "<SETTINGS><username>ZED</username></SETTINGS>\n");
+        writeFileText(folder + "/zarvort.dat", "<VARIABLES><tutorialflag>1</tutorialflag></VARIABLES>\n");
+    }
+
     void startGame() {
+        seedSaves();
         game = spawnGame(ZV_SERVICE_TEST_BINARY,
                          {"DISPLAY=" + xserver.display, "XDG_DATA_HOME=" + home.root, "HOME=" + home.root + "/home",
                           "ALSOFT_DRIVERS=null", "ALSOFT_CONF=/dev/null",
@@ -86,17 +96,17 @@ protected:
             trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
         ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
         const std::string windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
+        window = static_cast<Window>(std::stoul(windowId));
         shots = XOpenDisplay(xserver.display.c_str());
         ASSERT_NE(shots, nullptr);
+        // A grab of a window still moving into place fails; the next one is taken.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // Without a window manager the keyboard follows the pointer.
         ASSERT_EQ(std::system(("xdotool mousemove --window " + windowId + " 384 240").c_str()), 0);
-        Window child = 0;
-        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
-                              &windowX, &windowY, &child);
-        // Keys sent before the first steps are lost: wait until the name entry is drawn.
-        ASSERT_TRUE(waitForScreen("00-start", [](const image& shot) {
-            return whitePixels(shot, 250, 180, 520, 270) > 50;
-        })) << "the name entry never showed\n" << readFileText(logPath);
+        // Keys sent before the first steps are lost: wait until the title is drawn.
+        ASSERT_TRUE(waitForScreen("00-title", [](const image& shot) {
+            return !whiteFlash(shot) && whitePixels(shot, 250, 180, 520, 270) > 50;
+        })) << "the title never showed\n" << readFileText(logPath);
         std::this_thread::sleep_for(250ms);
     }
 
@@ -110,8 +120,17 @@ protected:
     // The game's 768x480 window as it is on the screen; saved as a PPM file.
     image screenshot(const std::string& name) {
         image shot;
+        int windowX = 0;
+        int windowY = 0;
+        Window child = 0;
+        XTranslateCoordinates(shots, window, DefaultRootWindow(shots), 0, 0, &windowX, &windowY, &child);
         XImage* grabbed = XGetImage(shots, DefaultRootWindow(shots), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
-        if (!grabbed) return shot;
+        if (!grabbed) {
+            shot.width = 1;
+            shot.height = 1;
+            shot.rgb.assign(3, 0);
+            return shot;
+        }
         shot.width = 768;
         shot.height = 480;
         shot.rgb.resize(768 * 480 * 3);
@@ -156,10 +175,14 @@ protected:
                            [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; });
     }
 
+    // The white flash of a screen change: white where no text stands.
+    static bool whiteFlash(const image& shot) { return whitePixels(shot, 0, 300, 120, 420) > 1000; }
     // The waiting screen's "FETCHING DATA FROM SCOREOID".
-    static bool waitingShown(const image& shot) { return whitePixels(shot, 250, 240, 552, 256) > 50; }
+    static bool waitingShown(const image& shot) {
+        return !whiteFlash(shot) && whitePixels(shot, 250, 240, 552, 256) > 50;
+    }
     // The list screen's "PRESS UP AND DOWN TO SCROLL".
-    static bool listShown(const image& shot) { return whitePixels(shot, 230, 430, 540, 446) > 50; }
+    static bool listShown(const image& shot) { return !whiteFlash(shot) && whitePixels(shot, 230, 430, 540, 446) > 50; }
 
     // Lines of the list that hold a row: its rank, name and time are drawn in
     // grey 192 at y 120 + 25 k.
@@ -188,8 +211,7 @@ protected:
     std::string logPath;
     std::string shotDir;
     Display* shots = nullptr;
-    int windowX = 0;
-    int windowY = 0;
+    Window window = 0;
 };
 
 }  // namespace
@@ -208,15 +230,9 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     });
     startGame();
 
-    // A name, then "START GAME": the ring at its first entry.
-    key("BackSpace");
-    key("shift+z");
-    key("shift+e");
-    key("shift+d");
-    key("Return");
+    // "START GAME": the ring at its first entry. Right turns it to the second
+    // level, whose run asks for that level's list, which the service holds.
     key("space");
-    // Right turns the ring to the second level; its run (the tutorial, on a new
-    // install) asks for that level's list, which the service holds.
     key("Right");
     key("space");
     ASSERT_TRUE(eventually([this] { return listRequestsReceived() == 1; })) << readFileText(logPath);
@@ -250,10 +266,10 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
         }
         return answer;
     });
+    const int listsBefore = listRequestsReceived();
     key("Escape");  // back to the ring
     key("Tab");
     ASSERT_TRUE(waitForScreen("03-waiting-trickle", waitingShown)) << readFileText(logPath);
-    const int listsBefore = listRequestsReceived();
     ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; })) << readFileText(logPath);
     std::this_thread::sleep_for(2000ms);
     EXPECT_TRUE(waitingShown(screenshot("03-waiting-trickle"))) << "a trickle is no answer yet";
