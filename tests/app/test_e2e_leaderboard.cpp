@@ -218,6 +218,8 @@ protected:
 
 TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBehind) {
     // The second level's list (difficulty 2) waits until the test lets it go.
+    // New scores are answered a second late, so the game has time to show the
+    // late list before the next answers arrive.
     service.answerBy([](const recordedrequest& request) {
         cannedanswer answer;
         if (isListRequest(request)) {
@@ -225,6 +227,7 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
             answer.held = difficultyOf(request) == 2;
         } else {
             answer.body = "<success>score created</success>";
+            answer.delayMs = 1000;
         }
         return answer;
     });

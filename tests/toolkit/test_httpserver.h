@@ -51,6 +51,8 @@ struct cannedanswer {
     int trickleMs = 0;
     // Wait for the next releaseHeld before answering: a slow answer.
     bool held = false;
+    // Then wait this long before answering.
+    int delayMs = 0;
 };
 
 using answerrule = std::function<cannedanswer(const recordedrequest&)>;
@@ -155,6 +157,7 @@ private:
                     owner.changed.wait_for(lock, std::chrono::seconds(60),
                                            [this, before] { return owner.releases != before || owner.closing; });
                 }
+                owner.changed.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return owner.closing; });
             }
             if (answer.raw.empty()) {
                 response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
