@@ -211,6 +211,8 @@ TEST_F(HttpPoster, FailedOrUnsupportedPostsDeliverNothingAndTheNextStillGoes) {
     EXPECT_EQ(answers[0].responseBody, "fine");
 }
 
+// By its Content-Length, and without one: a body that ends with the
+// connection and came whole in the same bytes as the headers.
 TEST_F(HttpPoster, OversizedAnswerKeepsItsStatusButDropsTheBody) {
     poster.stop();
     poster.setMaxBodyBytes(1000);
@@ -218,11 +220,16 @@ TEST_F(HttpPoster, OversizedAnswerKeepsItsStatusButDropsTheBody) {
     server->answerWith(200, std::string(5000, 'x'));
     poster.addForm(postForm(server->baseAddress() + "/big"));
     ASSERT_TRUE(waitForFinished(poster, 1));
+    server->answerRaw("HTTP/1.1 200 OK\r\n\r\n" + std::string(2000, 'x'));
+    poster.addForm(postForm(server->baseAddress() + "/big-to-end"));
+    ASSERT_TRUE(waitForFinished(poster, 2));
     const std::vector<ofxHttpResponse> answers = collector.taken();
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].status, 200);
-    EXPECT_TRUE(answers[0].bodyTooLarge);
-    EXPECT_TRUE(answers[0].responseBody.empty());
+    ASSERT_EQ(answers.size(), 2u);
+    for (const ofxHttpResponse& answer : answers) {
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.bodyTooLarge);
+        EXPECT_TRUE(answer.responseBody.empty());
+    }
 }
 
 TEST_F(HttpPoster, StopCutsAPostInFlightShortAndDeliversNothing) {

@@ -328,6 +328,8 @@ inline std::vector<transportfault> transportFaults() {
         {"error status carrying a list",
          "HTTP/1.1 500 Internal Server Error\r\nContent-Length: " + length + "\r\n\r\n" + list,
          "failed: status 500 \"Internal Server Error\""},
+        {"status beyond the known ones", "HTTP/1.1 600 Odd\r\nContent-Length: " + length + "\r\n\r\n" + list,
+         "failed: status 600 \"Odd\""},
         {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\nContent-Length: " + length +
                          "\r\n\r\n" + list,
          "failed: redirect (302) to \"http://127.0.0.1:1/elsewhere\", not followed"},
