@@ -38,6 +38,7 @@ struct recordedrequest {
     std::string contentType;
     std::string body;
     std::map<std::string, std::string> fields;
+    std::chrono::steady_clock::time_point arrived;
 };
 
 // How the server answers one request.
@@ -139,6 +140,7 @@ private:
             record.uri = request.getURI();
             record.host = request.getHost();
             record.contentType = request.getContentType();
+            record.arrived = std::chrono::steady_clock::now();
             Poco::StreamCopier::copyToString(request.stream(), record.body);
             std::istringstream bodyStream(record.body);
             Poco::Net::HTMLForm form;
@@ -255,8 +257,8 @@ protected:
 // Polls until the condition holds; bounded, so a fault fails the test instead of
 // hanging it.
 template <class Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
