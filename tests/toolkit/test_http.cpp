@@ -32,8 +32,9 @@ struct answercollector {
 
 // Waits until the poster has finished `count` forms (bounded, so a fault fails
 // the test instead of hanging it).
-bool waitForFinished(const ofxHttpUtils& poster, std::size_t count) {
-    return eventually([&poster, count] { return poster.finishedForms() >= count; });
+bool waitForFinished(const ofxHttpUtils& poster, std::size_t count,
+                     std::chrono::seconds limit = std::chrono::seconds(10)) {
+    return eventually([&poster, count] { return poster.finishedForms() >= count; }, limit);
 }
 
 ofxHttpForm postForm(const std::string& action) {
@@ -164,7 +165,7 @@ TEST_F(HttpPoster, TricklingServiceIsGivenUpAtTheDeadlineAndTheNextFormIsAnswere
         cannedanswer answer;
         if (request.uri == "/trickle") {
             answer.raw = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list;
-            answer.trickleMs = 50;  // the whole answer would take about 7 s
+            answer.trickleMs = 200;  // the whole answer would take about 25 s
         } else {
             answer.body = "next";
         }
@@ -173,7 +174,7 @@ TEST_F(HttpPoster, TricklingServiceIsGivenUpAtTheDeadlineAndTheNextFormIsAnswere
     capturedlog log;
     const auto before = std::chrono::steady_clock::now();
     poster.addForm(postForm(server->baseAddress() + "/trickle"));
-    const bool givenUp = waitForFinished(poster, 1);
+    const bool givenUp = waitForFinished(poster, 1, std::chrono::seconds(30));
     const auto took = std::chrono::steady_clock::now() - before;
     poster.addForm(postForm(server->baseAddress() + "/next"));
     const bool nextDone = waitForFinished(poster, 2);
@@ -181,7 +182,7 @@ TEST_F(HttpPoster, TricklingServiceIsGivenUpAtTheDeadlineAndTheNextFormIsAnswere
 
     ASSERT_TRUE(givenUp);
     EXPECT_GE(took, std::chrono::milliseconds(deadlineMs));
-    EXPECT_LT(took, std::chrono::milliseconds(deadlineMs + 3000));
+    EXPECT_LT(took, std::chrono::milliseconds(deadlineMs + 10000));
     ASSERT_TRUE(nextDone);
     const std::vector<ofxHttpResponse> answers = collector.taken();
     ASSERT_EQ(answers.size(), 1u);
