@@ -6,16 +6,6 @@
 #include "save/nametext.h"
 #include "toolkit/ofLog.h"
 
-#ifndef ZV_LEADERBOARD_URL
-#define ZV_LEADERBOARD_URL ""
-#endif
-#ifndef ZV_LEADERBOARD_API_KEY
-#define ZV_LEADERBOARD_API_KEY ""
-#endif
-#ifndef ZV_LEADERBOARD_GAME_ID
-#define ZV_LEADERBOARD_GAME_ID ""
-#endif
-
 namespace {
 
 const char* const logModule = "scoreid";
@@ -23,14 +13,15 @@ const char* const logModule = "scoreid";
 const char* const bestScoresPath = "/api/getBestScores";
 const char* const createScorePath = "/api/createScore";
 
+// The tag of forms that are no list request.
+constexpr std::uint64_t noListRequest = 0;
+
 // Characters of a received name that the list shows.
 constexpr std::size_t shownNameLength = 16;
 
 void logNotice(const std::string& message) { ofLogModule(OF_LOG_NOTICE, logModule, message); }
 
 }  // namespace
-
-scoreclass::scoreclass() : scoreclass(ZV_LEADERBOARD_URL, ZV_LEADERBOARD_API_KEY, ZV_LEADERBOARD_GAME_ID) {}
 
 scoreclass::scoreclass(const std::string& baseAddress, const std::string& apiKey, const std::string& gameId)
     : serviceAddress(baseAddress), serviceKey(apiKey), serviceGameId(gameId) {
@@ -61,20 +52,23 @@ bool scoreclass::serviceConfigured() {
     return false;
 }
 
-void scoreclass::queueRequest(const char* path) {
+void scoreclass::queueRequest(const char* path, std::uint64_t listRequest) {
     leaderboardForm.clearFormFields();
+    leaderboardForm.tag = listRequest;
     leaderboardForm.action = serviceAddress + path;
     leaderboardForm.method = OFX_HTTP_POST;
 }
 
 void scoreclass::getleaderboard(int board) {
     logNotice("getleaderboard: " + std::to_string(board));
+    std::uint64_t number = 0;
     {
         std::lock_guard<std::mutex> lock(responseLock);
         responseArrived = 0;
         requestState = stateRequested;
+        number = ++latestListRequest;
     }
-    queueRequest(bestScoresPath);
+    queueRequest(bestScoresPath, number);
     leaderboardForm.addFormField("api_key", serviceKey);
     leaderboardForm.addFormField("game_id", serviceGameId);
     leaderboardForm.addFormField("response", "XML");
@@ -87,7 +81,7 @@ void scoreclass::getleaderboard(int board) {
 
 void scoreclass::reportScore(int board, int timeSteps) {
     logNotice("reportScore: t=" + std::to_string(board) + ", tim=" + std::to_string(timeSteps));
-    queueRequest(createScorePath);
+    queueRequest(createScorePath, noListRequest);
     leaderboardForm.addFormField("api_key", serviceKey);
     leaderboardForm.addFormField("game_id", serviceGameId);
     leaderboardForm.addFormField("response", "XML");
@@ -109,11 +103,28 @@ void scoreclass::newResponse(ofxHttpResponse& response) {
     if (!body.empty() && !parsed.loadFromBuffer(body)) {
         ofLogModule(OF_LOG_WARNING, logModule, "answer refused: " + parsed.getLoadError());
     }
+    // A list answer also gets a copy of its own, in case it is the one awaited.
+    const bool listAnswer = response.formTag != noListRequest;
+    ofxXmlSettings listParsed;
+    if (listAnswer && !body.empty()) listParsed.loadFromBuffer(body);
+
     std::lock_guard<std::mutex> lock(responseLock);
     responseBody = body;
     responseDoc.swap(parsed);
     responseArrived = 1;
-    if (requestState == stateRequested) requestState = stateAnswered;
+    if (!listAnswer) return;
+    // Forms are posted one at a time in order, so an answer to an earlier list
+    // request arrives before the latest one: it belongs to another board.
+    if (response.formTag != latestListRequest) {
+        ofLogModule(OF_LOG_NOTICE, logModule,
+                    "newResponse: answer to list request " + std::to_string(response.formTag) +
+                        " dropped as stale (latest is " + std::to_string(latestListRequest) + ")");
+        return;
+    }
+    if (requestState == stateRequested) {
+        listDoc.swap(listParsed);
+        requestState = stateAnswered;
+    }
 }
 
 void scoreclass::processleaderboards() {
@@ -121,7 +132,7 @@ void scoreclass::processleaderboards() {
     std::lock_guard<std::mutex> lock(responseLock);
     // One walk over the rows: looking each row up by its index would pass every
     // earlier sibling again, which a hostile answer can make take seconds.
-    const TiXmlElement* scores = responseDoc.document().FirstChildElement("scores");
+    const TiXmlElement* scores = listDoc.document().FirstChildElement("scores");
     if (!scores) {
         ofLogModule(OF_LOG_WARNING, logModule, "answer holds no scores element");
         return;

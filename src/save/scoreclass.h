@@ -4,6 +4,7 @@
 // shows. Requests go out on the form facility's worker thread; answers come back
 // on that thread into newResponse. Everything else runs on the main thread.
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -26,7 +27,7 @@ public:
     static constexpr int stateRequested = 1;     // a list request was queued
     static constexpr int stateAwaitHook = 2;     // never reached on this platform
     static constexpr int stateAwaitHookDone = 3; // never reached on this platform
-    static constexpr int stateAnswered = 6;      // an answer arrived while a list was awaited
+    static constexpr int stateAnswered = 6;      // the answer to the latest list request arrived
     static constexpr int stateShown = 100;       // the answer was processed and is shown
 
     // Service address and credentials from the build settings.
@@ -43,14 +44,17 @@ public:
     // Unsubscribes and stops the worker; called by the destructor, harmless twice.
     void stop();
 
-    // Queues a request for the best scores of board 0..5; requestState := 1.
+    // Queues a request for the best scores of board 0..5 under a number of its
+    // own, which becomes the latest list request; requestState := 1.
     void getleaderboard(int board);
     // Queues a new score (a time in steps) for board 0..5 under userName.
     void reportScore(int board, int timeSteps);
     void reportAchievement(int n);
-    // Answer handler; runs on the facility's worker thread.
+    // Answer handler; runs on the facility's worker thread. Every answer is
+    // stored; only the answer to the latest list request moves requestState from
+    // 1 to 6. An answer to an earlier list request is logged as stale.
     void newResponse(ofxHttpResponse& response);
-    // Fills globalRows from the last answer (main thread).
+    // Fills globalRows from the answer to the latest list request (main thread).
     void processleaderboards();
     // requestState := 0, both counts := 0.
     void resetleaderboards();
@@ -78,16 +82,23 @@ public:
     int ownRow = 1;        // row whose name equals userName; -1 when none
     int firstRowShown = 0; // ownRow - 10, at least 0
     ofxXmlSettings responseDoc; // the last answer, parsed (guarded by responseLock)
+    // The answer to the latest list request, parsed: what the list shows, kept
+    // apart so that no later answer can replace it before it is processed
+    // (guarded by responseLock).
+    ofxXmlSettings listDoc;
     std::string responseBody;   // the last answer's body (guarded by responseLock)
     ofxHttpForm leaderboardForm;
     int responseArrived = 0;    // guarded by responseLock
     ofxHttpUtils formPoster;
     std::string userName = "PLAYER";
     int requestState = stateIdle;  // guarded by responseLock
+    // Number of the latest list request; its forms carry it as their tag, and
+    // new-score forms carry 0 (guarded by responseLock).
+    std::uint64_t latestListRequest = 0;
     std::mutex responseLock;
 
 private:
-    void queueRequest(const char* path);
+    void queueRequest(const char* path, std::uint64_t listRequest);
     bool serviceConfigured();
 
     std::string serviceAddress;

@@ -361,16 +361,16 @@ std::vector<screentext> gameOverTexts(const gameclass& game, const graphicsclass
     if (!game.arcadeMode)
         texts.push_back(left(promptText(game, promptScores), 0, scoresPromptX, 1 - 15 * s, whiteColour));
     texts.push_back(left("LAST", 0, 436 + 60 * s, 162, whiteColour));
-    texts.push_back(right(std::to_string(game.runTime / stepsPerSecond), 1, 679 + 60 * s, 159, grey(215)));
-    texts.push_back(left(":" + render::twoDigits(game.runTime % stepsPerSecond), 0, 683 + 60 * s, 177, grey(215)));
+    texts.push_back(right(wholeSecondsText(game.runTime), 1, 679 + 60 * s, 159, grey(215)));
+    texts.push_back(left(stepInSecondText(game.runTime), 0, 683 + 60 * s, 177, grey(215)));
     if (entering) {
         texts.push_back(left("NEW HIGH SCORE", 0, 488 + 60 * s, 252, whiteColour));
     } else if (game.runTime == best) {
         texts.push_back(left("NEW RECORD", 0, 488 + 60 * s, 252, whiteColour));
     } else {
         texts.push_back(left("BEST", 0, 468 + 60 * s, 252, whiteColour));
-        texts.push_back(right(std::to_string(best / stepsPerSecond), 1, 709 + 60 * s, 249, grey(215)));
-        texts.push_back(left(":" + render::twoDigits(best % stepsPerSecond), 0, 713 + 60 * s, 267, grey(215)));
+        texts.push_back(right(wholeSecondsText(best), 1, 709 + 60 * s, 249, grey(215)));
+        texts.push_back(left(stepInSecondText(best), 0, 713 + 60 * s, 267, grey(215)));
     }
 
     if (!game.arcadeMode)

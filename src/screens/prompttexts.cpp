@@ -75,9 +75,20 @@ std::string joypadCodeText(const std::string& code) {
     }
 }
 
+namespace {
+
+// No time the game counts is negative; a damaged record is not shown as one.
+int shownSteps(int steps) { return steps < 0 ? 0 : steps; }
+
+}  // namespace
+
 std::string timeText(int steps) {
-    return render::twoDigits(steps / stepsPerSecond) + ":" + render::twoDigits(steps % stepsPerSecond);
+    return render::twoDigits(shownSteps(steps) / stepsPerSecond) + stepInSecondText(steps);
 }
+
+std::string wholeSecondsText(int steps) { return std::to_string(shownSteps(steps) / stepsPerSecond); }
+
+std::string stepInSecondText(int steps) { return ":" + render::twoDigits(shownSteps(steps) % stepsPerSecond); }
 
 std::string bestTimeText(const gameclass& game) {
     // The board's slot stays inside the table whatever screen is up.

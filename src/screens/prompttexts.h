@@ -35,8 +35,14 @@ std::string levelName(int slot);       // "VORTANE" .. "HYPER VORTANEST", else "
 std::string joypadCodeText(const std::string& code);  // "BUTTON 4", "D-PAD 0", "AXIS 2 +", else "???"
 
 // A step count as SS:FF (seconds, then the step within the second, each at least
-// two digits).
+// two digits). A negative count, which only a damaged save file can hold, shows
+// as 00:00; the largest int shows as 35791394:07.
 std::string timeText(int steps);
+// The two halves of a time as the large-font times show them: the whole seconds
+// without leading zeros, and ":" with the two-digit step within the second.
+// Negative counts show as zero, as in timeText.
+std::string wholeSecondsText(int steps);
+std::string stepInSecondText(int steps);
 // The best time of the level being played.
 std::string bestTimeText(const gameclass& game);
 // The best time of a level slot (any number is clamped to 0..5).

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "game/gameclass.h"
-#include "render/labelcache.h"
 #include "screens/prompttexts.h"
 
 namespace screens {
@@ -55,12 +54,12 @@ void addRankBox(const gameclass& game, std::vector<screentext>& texts) {
 }
 
 void addTimeBlock(const gameclass& game, std::vector<screentext>& texts) {
-    const std::string seconds = std::to_string(game.runTime / stepsPerSecond);
+    const std::string seconds = wholeSecondsText(game.runTime);
     const int extraDigits = static_cast<int>(seconds.size()) - 1;
     texts.push_back(makeText(game.hyperMode ? "HYPER MODE" : "TIME", 0, timeLabelRight - digitShift * extraDigits,
                              rankBoxY, textalign::right, white));
     texts.push_back(makeText(seconds, 1, secondsRight, rankBoxY, textalign::right, numberGrey));
-    texts.push_back(makeText(":" + render::twoDigits(game.runTime % stepsPerSecond), 0, stepsLeft, stepsY,
+    texts.push_back(makeText(stepInSecondText(game.runTime), 0, stepsLeft, stepsY,
                              textalign::left, numberGrey));
 }
 

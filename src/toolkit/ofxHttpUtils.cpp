@@ -1,14 +1,14 @@
 #include "toolkit/ofxHttpUtils.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <istream>
 #include <sstream>
 
 #include <Poco/Exception.h>
 #include <Poco/Net/HTMLForm.h>
-#include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/NetException.h>
@@ -17,12 +17,17 @@
 #include <Poco/Timespan.h>
 #include <Poco/URI.h>
 
+#include "toolkit/httpanswerreader.h"
 #include "toolkit/ofLog.h"
 
 namespace {
 
+using steadyclock = std::chrono::steady_clock;
+
 const char* const logModule = "ofxHttpUtils";
 constexpr int passPauseMs = 10;
+
+constexpr std::size_t receiveBlockBytes = 4096;
 
 std::string lowerCase(const std::string& text) {
     std::string lower = text;
@@ -32,6 +37,11 @@ std::string lowerCase(const std::string& text) {
 
 Poco::Timespan millis(int ms) {
     return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(std::max(ms, 1)) * 1000);
+}
+
+int millisLeft(steadyclock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steadyclock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
 }
 
 // The form's fields ordered by name, letter case ignored; fields with equal names
@@ -50,6 +60,43 @@ std::string encodeFields(const ofxHttpForm& form) {
     encoded.write(body);
     return body.str();
 }
+
+std::string noAnswerWithin(int deadlineMs) {
+    return "no complete answer within " + std::to_string(deadlineMs) + " ms";
+}
+
+// The answer's bytes as the connection brings them. Every wait is bounded by
+// the idle limit and by what is left of the post's deadline, so a service that
+// sends one byte at a time is given up in time.
+class socketsource : public answersource {
+public:
+    socketsource(Poco::Net::StreamSocket& socket, steadyclock::time_point deadline, int idleMs, int deadlineMs)
+        : socket(socket), deadline(deadline), idleMs(idleMs), deadlineMs(deadlineMs) {}
+
+    bool receive(std::string& into, std::string& fault) override {
+        const int left = millisLeft(deadline);
+        if (left <= 0) {
+            fault = noAnswerWithin(deadlineMs);
+            return false;
+        }
+        const int wait = std::min(left, idleMs);
+        if (!socket.poll(millis(wait), Poco::Net::Socket::SELECT_READ)) {
+            fault = wait == left ? noAnswerWithin(deadlineMs) : "no data for " + std::to_string(idleMs) + " ms";
+            return false;
+        }
+        char block[receiveBlockBytes];
+        const int got = socket.receiveBytes(block, static_cast<int>(sizeof block));
+        if (got <= 0) return false;  // the service closed its side
+        into.append(block, static_cast<std::size_t>(got));
+        return true;
+    }
+
+private:
+    Poco::Net::StreamSocket& socket;
+    steadyclock::time_point deadline;
+    int idleMs;
+    int deadlineMs;
+};
 
 }  // namespace
 
@@ -130,6 +177,8 @@ void ofxHttpUtils::setTimeouts(int connectMs, int sendMs, int receiveMs) {
     receiveTimeoutMs = receiveMs;
 }
 
+void ofxHttpUtils::setDeadline(int ms) { deadlineMs = ms; }
+
 void ofxHttpUtils::reportFailure(const std::string& where, const std::string& what) {
     {
         // A post cut short by stop is expected, not an error.
@@ -192,14 +241,20 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response) 
     }
     std::string path = uri.getPathEtc();
     if (path.empty()) path = "/";
+    const std::string where = uri.getHost() + uri.getPath();
+    const steadyclock::time_point deadline = steadyclock::now() + std::chrono::milliseconds(deadlineMs);
 
     try {
-        // Connect here rather than inside the session, so that the socket is
+        const Poco::Net::SocketAddress address(uri.getHost(), uri.getPort());
+        if (millisLeft(deadline) <= 0) {
+            reportFailure(where, noAnswerWithin(deadlineMs));
+            return false;
+        }
+        // Connect here rather than inside a session, so that the socket is
         // complete before stop can reach it.
         Poco::Net::StreamSocket connection;
-        connection.connect(Poco::Net::SocketAddress(uri.getHost(), uri.getPort()), millis(connectTimeoutMs));
-        connection.setSendTimeout(millis(sendTimeoutMs));
-        connection.setReceiveTimeout(millis(receiveTimeoutMs));
+        connection.connect(address, millis(std::min(connectTimeoutMs, millisLeft(deadline))));
+        connection.setSendTimeout(millis(std::min(sendTimeoutMs, millisLeft(deadline))));
         {
             std::lock_guard<std::mutex> lock(connectionLock);
             if (refuseConnections) return false;
@@ -213,53 +268,57 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response) 
             }
         } forget{*this};
 
-        Poco::Net::HTTPClientSession session(connection);
-        session.setTimeout(millis(connectTimeoutMs), millis(sendTimeoutMs), millis(receiveTimeoutMs));
-        session.setKeepAlive(false);
-
         const std::string body = encodeFields(form);
         Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, path, Poco::Net::HTTPMessage::HTTP_1_1);
         request.setHost(uri.getHost(), uri.getPort());
         request.setKeepAlive(false);
         request.setContentType("application/x-www-form-urlencoded");
         request.setContentLength(static_cast<std::streamsize>(body.size()));
-        session.sendRequest(request) << body;
+        std::ostringstream message;
+        request.write(message);
+        message << body;
+        const std::string bytes = message.str();
+        // A service that closed early must not raise SIGPIPE in the game.
+        connection.sendBytes(bytes.data(), static_cast<int>(bytes.size()), MSG_NOSIGNAL);
 
-        Poco::Net::HTTPResponse answer;
-        std::istream& in = session.receiveResponse(answer);
-        response.status = static_cast<int>(answer.getStatus());
-        response.reasonForStatus = answer.getReason();
-        response.contentType = answer.getContentType();
-        response.url = form.action;
-
-        std::string bodyText;
-        char chunk[4096];
-        while (in) {
-            in.read(chunk, sizeof chunk);
-            const std::streamsize got = in.gcount();
-            if (got <= 0) break;
-            if (bodyText.size() + static_cast<std::size_t>(got) > maxBodyBytes) {
-                response.bodyTooLarge = true;
-                break;
-            }
-            bodyText.append(chunk, static_cast<std::size_t>(got));
-        }
-        if (in.bad() && !response.bodyTooLarge) {
-            ofLogModule(OF_LOG_ERROR, logModule, "answer from " + uri.getHost() + " broke off");
+        socketsource source(connection, deadline, receiveTimeoutMs, deadlineMs);
+        answerreader reader(source);
+        Poco::Net::HTTPResponse head;
+        if (!reader.readHead(head)) {
+            reportFailure(where, reader.failure());
             return false;
         }
-        if (response.bodyTooLarge) {
-            ofLogModule(OF_LOG_WARNING, logModule,
-                        ofVAString("answer from %s is larger than %zu bytes; body dropped", uri.getHost().c_str(),
-                                   maxBodyBytes));
-        } else {
-            response.responseBody = std::move(bodyText);
+        const int status = reader.status();
+        if (status >= 300 && status < 400) {
+            reportFailure(where, "redirect (" + std::to_string(status) + ") to " +
+                                     quotedAnswerText(head.get("Location", "")) + ", not followed");
+            return false;
         }
-        return true;
+        if (status < 200 || status >= 300) {
+            reportFailure(where, "status " + std::to_string(status) + " " + quotedAnswerText(head.getReason()));
+            return false;
+        }
+        response.formTag = form.tag;
+        response.status = status;
+        response.reasonForStatus = head.getReason();
+        response.contentType = head.getContentType();
+        response.url = form.action;
+        switch (reader.readBody(head, maxBodyBytes, response.responseBody)) {
+            case answerreader::bodyresult::complete: return true;
+            case answerreader::bodyresult::tooLarge:
+                response.bodyTooLarge = true;
+                response.responseBody.clear();
+                ofLogModule(OF_LOG_WARNING, logModule,
+                            ofVAString("answer from %s is larger than %zu bytes; body dropped", where.c_str(),
+                                       maxBodyBytes));
+                return true;
+            case answerreader::bodyresult::failed: break;
+        }
+        reportFailure(where, reader.failure());
     } catch (const Poco::Exception& e) {
-        reportFailure(uri.getHost() + uri.getPath(), e.displayText());
+        reportFailure(where, e.displayText());
     } catch (const std::exception& e) {
-        reportFailure(uri.getHost() + uri.getPath(), e.what());
+        reportFailure(where, e.what());
     }
     return false;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // HTTP form facility: a worker thread that posts queued forms one at a time, first
 // in first out, and raises each answer received as an event on the worker thread.
-// A post that fails (no connection, network error, time-out) raises nothing; the
-// worker goes on with the next form.
+// Only a complete 2xx answer is raised. A post that fails (no connection, network
+// error, its deadline passed, an error status, a redirect, a body cut short or
+// broken) raises nothing and logs one line naming the fault; the worker goes on
+// with the next form.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -26,6 +29,9 @@ enum ofxHttpMethod { OFX_HTTP_GET = 0, OFX_HTTP_POST = 1 };
 // two lists of the same length.
 struct ofxHttpForm {
     int method = OFX_HTTP_GET;
+    // The sender's own number for this form: not sent, handed back with its
+    // answer, so an answer can be matched to the form it answers.
+    std::uint64_t tag = 0;
     std::string action;
     std::string name;
     std::vector<std::string> formIds;
@@ -36,8 +42,9 @@ struct ofxHttpForm {
     void clearFormFields();  // empties the fields and the files
 };
 
-// One answer as received, whatever its status.
+// One complete answer with a 2xx status.
 struct ofxHttpResponse {
+    std::uint64_t formTag = 0;  // the tag of the form this answers
     int status = 0;
     std::string reasonForStatus;
     std::string contentType;
@@ -51,6 +58,9 @@ public:
     // Answers larger than this are not kept: the listeners get the status and an
     // empty body, so a runaway answer cannot eat the memory.
     static constexpr std::size_t defaultMaxBodyBytes = 1024 * 1024;
+    // Longest one post may take, connecting, sending and receiving together: a
+    // service that answers one byte at a time cannot hold the worker for longer.
+    static constexpr int defaultDeadlineMs = 15000;
 
     ofxHttpUtils();
     ~ofxHttpUtils();  // stops the worker and waits for it
@@ -77,8 +87,12 @@ public:
     ofEvent<ofxHttpResponse> newResponseEvent;
 
     // Time limits of one post, in milliseconds (the library's own default waits a
-    // minute for an answer). Set before start.
+    // minute for an answer): connecting, sending, and the longest wait for the
+    // next bytes of the answer. Each is cut to what is left of the deadline. Set
+    // before start.
     void setTimeouts(int connectMs, int sendMs, int receiveMs);
+    // The whole post's limit (defaultDeadlineMs unless set). Set before start.
+    void setDeadline(int deadlineMs);
     void setMaxBodyBytes(std::size_t bytes);
 
 private:
@@ -90,6 +104,7 @@ private:
     int connectTimeoutMs = 3000;
     int sendTimeoutMs = 5000;
     int receiveTimeoutMs = 10000;
+    int deadlineMs = defaultDeadlineMs;
     std::size_t maxBodyBytes = defaultMaxBodyBytes;
 
     mutable std::mutex queueLock;

@@ -1,12 +1,20 @@
 #pragma once
-// Helpers for tests that drive other programs: shell commands read back, and
-// waiting for a spawned game to end.
+// Helpers for tests that drive other programs: shell commands read back, a
+// private X server, starting the game in an environment of the test's choosing,
+// and waiting for a spawned game to end.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 // Runs a shell command and returns its standard output.
 inline std::string commandOutput(const std::string& command) {
@@ -39,4 +47,80 @@ inline int waitForExit(pid_t& pid, int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
+}
+
+// A private X server (so no other test's window can take the keyboard); its
+// display number is read from the pipe it reports it on.
+class privatexserver {
+public:
+    privatexserver() = default;
+    privatexserver(const privatexserver&) = delete;
+    privatexserver& operator=(const privatexserver&) = delete;
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            close(fds[0]);
+            pid = -1;
+            return false;
+        }
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) return false;
+        display = ":" + number;
+        return true;
+    }
+    ~privatexserver() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    pid_t pid = -1;
+    std::string display;
+};
+
+// Starts a game binary in `folder` with the test's own environment (sanitizer
+// settings and the like) where `settings` ("NAME=value") take the place of the
+// variables of those names; standard output and error go to the log file.
+// Returns the child's pid, or -1.
+inline pid_t spawnGame(const std::string& binary, const std::vector<std::string>& settings,
+                       const std::string& folder, const std::string& logPath) {
+    std::vector<std::string> env = settings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& setting : settings) replaced = replaced || setting.compare(0, name.size(), name) == 0;
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = binary;
+    char* argv[] = {program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
 }

@@ -1,5 +1,5 @@
-// A leaderboard answer as the client takes it: the input is the body of an
-// answer that arrives while a list is awaited; newResponse stores it (on the
+// A leaderboard answer as the client takes it: the input is the body of the
+// answer to the list request awaited; newResponse stores it (on the
 // HTTP worker in the game) and processleaderboards fills the rows, as the
 // leaderboard screen has it done. The rows must be fit to draw.
 #include <cstddef>
@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static scoreclass client{"", "", ""};  // no address: nothing is ever sent
 
     client.resetleaderboards();
-    client.setRequestState(scoreclass::stateRequested);
+    client.getleaderboard(0);
     ofxHttpResponse response;
+    response.formTag = client.leaderboardForm.tag;
     response.status = 200;
     response.responseBody.assign(reinterpret_cast<const char*>(data), size);
     client.newResponse(response);
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     client.processleaderboards();
 
     requireThat(client.playerCount >= 0 && client.playerCount <= scoreclass::maxRows, target, "row count out of range");
-    if (client.responseDoc.document().FirstChildElement("scores") != nullptr) {
+    if (client.listDoc.document().FirstChildElement("scores") != nullptr) {
         requireThat(client.ownRow >= -1 && client.ownRow < client.playerCount, target, "own row out of range");
         requireThat(client.firstRowShown == (client.ownRow > 10 ? client.ownRow - 10 : 0), target,
                     "first row shown does not follow the own row");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,18 +28,25 @@ std::string numberedAnswer(int count) {
     return xml + "</scores>";
 }
 
-void deliver(scoreclass& client, const std::string& body, int status = 200) {
+// Hands the client an answer to the form with the given tag (0: a new score).
+void deliver(scoreclass& client, const std::string& body, std::uint64_t formTag) {
     ofxHttpResponse response;
-    response.status = status;
+    response.formTag = formTag;
+    response.status = 200;
     response.responseBody = body;
     client.newResponse(response);
 }
 
-// Delivers an answer to an awaited list and processes it, as the leaderboard
+// Asks for a list and returns the number its form carries.
+std::uint64_t requestList(scoreclass& client, int board = 0) {
+    client.getleaderboard(board);
+    return client.leaderboardForm.tag;
+}
+
+// Delivers the answer to a list request and processes it, as the leaderboard
 // screen does.
 void receiveList(scoreclass& client, const std::string& body) {
-    client.setRequestState(scoreclass::stateRequested);
-    deliver(client, body);
+    deliver(client, body, requestList(client));
     ASSERT_EQ(client.getRequestState(), scoreclass::stateAnswered);
     client.processleaderboards();
 }
@@ -195,19 +203,46 @@ TEST_F(ScoreAnswers, AnswersWithoutAListChangeNothing) {
     }
 }
 
-TEST_F(ScoreAnswers, OnlyAnAwaitedListMovesTheState) {
-    for (int state : {scoreclass::stateIdle, scoreclass::stateShown, scoreclass::stateAnswered}) {
+TEST_F(ScoreAnswers, OnlyTheAnswerToTheLatestListRequestMovesTheState) {
+    // The latest list's answer while no list is awaited: stored, the state stays.
+    for (int state : {scoreclass::stateIdle, scoreclass::stateShown}) {
+        const std::uint64_t latest = requestList(client);
         client.setRequestState(state);
         client.responseArrived = 0;
-        deliver(client, numberedAnswer(1), 500);
+        deliver(client, numberedAnswer(1), latest);
         EXPECT_EQ(client.getRequestState(), state);
         EXPECT_EQ(client.responseArrived, 1);
         EXPECT_EQ(client.responseBody, numberedAnswer(1));
     }
-    // A new-score answer that arrives while a list is awaited is taken as the list.
-    client.setRequestState(scoreclass::stateRequested);
-    deliver(client, "<score>ok</score>");
+
+    // While a list is awaited, answers to a new score and to an earlier list
+    // request are stored but are not the list.
+    const std::uint64_t earlier = requestList(client, 1);
+    const std::uint64_t latest = requestList(client, 4);
+    ASSERT_NE(earlier, latest);
+    testing::internal::CaptureStdout();
+    deliver(client, "<score>ok</score>", 0);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    EXPECT_EQ(client.responseBody, "<score>ok</score>");
+    deliver(client, numberedAnswer(3), earlier);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    EXPECT_EQ(client.responseArrived, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[scoreid:notice] newResponse: answer to list request " + std::to_string(earlier) +
+                       " dropped as stale (latest is " + std::to_string(latest) + ")\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("stale"), out.rfind("stale")) << "one line for the one stale answer\n" << out;
+
+    // The latest list's answer is the list, and an answer after it does not
+    // replace it before the screen has processed it.
+    deliver(client, numberedAnswer(7), latest);
     EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    deliver(client, "<score>late</score>", 0);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    client.processleaderboards();
+    EXPECT_EQ(client.playerCount, 7);
+    EXPECT_EQ(client.responseBody, "<score>late</score>");
 }
 
 TEST_F(ScoreAnswers, RequestsMoveTheStateAsTheScreensExpect) {
@@ -313,13 +348,74 @@ TEST_F(ScoreService, GetLeaderboardFetchesAndFillsTheTable) {
     EXPECT_EQ(client.ownRow, 1);
 }
 
-TEST_F(ScoreService, ErrorAnswerStillArrivesButFillsNothing) {
-    server->answerWith(500, "<html>oops</html>");
-    client.getleaderboard(0);
+// Answers carrying the list of the board asked for, so a list shown under the
+// wrong board shows.
+cannedanswer boardAnswer(const recordedrequest& request) {
+    cannedanswer answer;
+    if (request.uri == "/api/getBestScores")
+        answer.body = "<scores>" + playerXml("BOARD" + request.fields.at("difficulty"), 600) + "</scores>";
+    else
+        answer.body = "<success>score created</success>";
+    return answer;
+}
+
+TEST_F(ScoreService, SlowAnswerToAnEarlierListIsNotShownForALaterOne) {
+    server->answerBy(boardAnswer);
+    server->holdRequests();
+    testing::internal::CaptureStdout();
+    client.getleaderboard(0);  // as a run start does
+    ASSERT_TRUE(server->waitForRequests(1));
+    client.getleaderboard(3);  // the player opens another board meanwhile
+    server->releaseHeld();
+    const bool answered = eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; });
+    const bool bothDone = eventually([this] { return client.formPoster.finishedForms() == 2; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered && bothDone);
+
+    client.processleaderboards();
+    ASSERT_EQ(client.playerCount, 1);
+    EXPECT_EQ(client.globalRows[0].name, "BOARD4");
+    EXPECT_NE(out.find("newResponse: answer to list request"), std::string::npos) << out;
+    EXPECT_EQ(out.find("stale"), out.rfind("stale")) << out;
+}
+
+TEST_F(ScoreService, NewScoreAnswerIsNotTakenAsTheList) {
+    server->answerBy(boardAnswer);
+    server->holdRequests();
+    client.reportScore(2, 1234);  // as the death sequence does
+    ASSERT_TRUE(server->waitForRequests(1));
+    client.getleaderboard(2);  // the player opens the board meanwhile
+    server->releaseHeld();
+    ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
+
+    client.processleaderboards();
+    ASSERT_EQ(client.playerCount, 1);
+    EXPECT_EQ(client.globalRows[0].name, "BOARD3");
+}
+
+TEST_F(ScoreService, TransportFaultsShowNoRowsAndTheNextRequestIsAnswered) {
+    std::size_t finished = 0;
+    for (const transportfault& fault : transportFaults()) {
+        server->answerRaw(fault.raw);
+        capturedlog log;
+        client.getleaderboard(0);
+        const bool done = eventually([this, &finished] { return client.formPoster.finishedForms() == finished + 1; });
+        log.finish();
+        ASSERT_TRUE(done) << fault.what;
+        ++finished;
+        EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested) << fault.what;
+        EXPECT_EQ(client.responseArrived, 0) << fault.what;
+        EXPECT_EQ(client.playerCount, 0) << fault.what;
+        const std::vector<std::string> lines = log.linesWith("[ofxHttpUtils:");
+        ASSERT_EQ(lines.size(), 1u) << fault.what << "\n" << log.out << log.err;
+        EXPECT_NE(lines[0].find(fault.named), std::string::npos) << fault.what << ": " << lines[0];
+    }
+    server->answerBy(boardAnswer);
+    client.getleaderboard(5);
     ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
     client.processleaderboards();
-    EXPECT_EQ(client.playerCount, 0);
-    EXPECT_EQ(client.ownRow, 1);
+    ASSERT_EQ(client.playerCount, 1);
+    EXPECT_EQ(client.globalRows[0].name, "BOARD6");
 }
 
 TEST_F(ScoreService, CraftedAnswersFromTheServiceChangeNoRow) {

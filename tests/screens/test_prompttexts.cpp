@@ -2,6 +2,7 @@
 // out over the play view.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 #include "app/appstate.h"
 #include "game/gameclass.h"
 #include "save/savetestsupport.h"
+#include "screens/menutexts.h"
 #include "screens/prompttexts.h"
 #include "screens/screentexts.h"
+#include "screens/test_panels_support.h"
 
 namespace {
 
@@ -84,11 +87,97 @@ TEST(PromptTexts, NamesAndTheirDefaults) {
 }
 
 TEST(PromptTexts, TimeTexts) {
+    // Negative counts come only from damaged save files or a hostile service:
+    // they show as zero, never as digits with minus signs inside.
     const struct {
         int steps;
         const char* text;
-    } cases[] = {{0, "00:00"}, {59, "00:59"}, {60, "01:00"}, {754, "12:34"}, {3600, "60:00"}, {6000, "100:00"}};
-    for (const auto& c : cases) EXPECT_EQ(screens::timeText(c.steps), c.text) << c.steps;
+        const char* seconds;  // the large-font halves
+        const char* step;
+    } cases[] = {
+        {0, "00:00", "0", ":00"},           {59, "00:59", "0", ":59"},        {60, "01:00", "1", ":00"},
+        {754, "12:34", "12", ":34"},        {3600, "60:00", "60", ":00"},     {6000, "100:00", "100", ":00"},
+        {-1, "00:00", "0", ":00"},          {-61, "00:00", "0", ":00"},       {INT_MIN, "00:00", "0", ":00"},
+        {INT_MAX, "35791394:07", "35791394", ":07"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(screens::timeText(c.steps), c.text) << c.steps;
+        EXPECT_EQ(screens::wholeSecondsText(c.steps), c.seconds) << c.steps;
+        EXPECT_EQ(screens::stepInSecondText(c.steps), c.step) << c.steps;
+    }
+}
+
+// Every place a time read from a file or the service is drawn, with the widest
+// name beside it: the extreme times read as times and stay clear of their
+// neighbours and inside the screen.
+struct TimeLayout : ::testing::Test, screenfixture {
+    std::vector<screens::screentext> texts;
+
+    const screens::screentext& text(const std::string& words) {
+        for (const screens::screentext& t : texts)
+            if (t.text == words) return t;
+        ADD_FAILURE() << "missing \"" << words << "\"";
+        return texts.front();
+    }
+    int leftEdge(const screens::screentext& t) {
+        return t.align == screens::textalign::right ? t.x - width(t.text, t.font) : t.x;
+    }
+    int rightEdge(const screens::screentext& t) {
+        return t.align == screens::textalign::right ? t.x : t.x + width(t.text, t.font);
+    }
+};
+
+TEST_F(TimeLayout, ExtremeTimesReadAsTimesAndFitTheirPlaces) {
+    const std::string widestBoardName(16, 'W');
+    const std::string widestArcadeName(10, 'W');
+    constexpr int screenRight = 768;
+    for (int steps : {INT_MIN, -1, INT_MAX}) {
+        SCOPED_TRACE(steps);
+        const std::string time = screens::timeText(steps);
+        game.bestTimes.fill(steps);
+        game.arcadeTimes.fill(steps);
+        game.arcadeNames.fill(widestArcadeName);
+        game.runTime = 0;
+
+        // The stage select: the best time, and in arcade mode the top score.
+        game.levelState = levelstate::ring;
+        game.ringIndex = 0;
+        game.arcadeMode = 0;
+        texts = screens::stageSelectTexts(game, graphics, trig);
+        EXPECT_LE(rightEdge(text(time)), screenRight);
+        game.arcadeMode = 1;
+        texts = screens::stageSelectTexts(game, graphics, trig);
+        EXPECT_LE(rightEdge(text(widestArcadeName + " (" + time + ")")), screenRight);
+
+        // The game-over view: the best time in the large font, and the arcade table.
+        game.arcadeMode = 0;
+        game.levelState = levelstate::firstLevel;
+        game.slideCounter = 0;
+        texts = screens::gameOverTexts(game, graphics, trig);
+        EXPECT_GT(leftEdge(text(screens::wholeSecondsText(steps))), rightEdge(text("BEST")));
+        EXPECT_LE(rightEdge(text(screens::stepInSecondText(steps))), screenRight);
+        game.arcadeMode = 1;
+        game.arcadeEntryRow = -1;
+        texts = screens::gameOverTexts(game, graphics, trig);
+        EXPECT_GT(leftEdge(text(time)), rightEdge(text(widestArcadeName)));
+
+        // The HUD's record line, left of the run time.
+        game.arcadeMode = 0;
+        game.zoom = 40;
+        game.gameOverCounter = 0;
+        game.rankIndex = 5;
+        texts = screens::hudTexts(game);
+        EXPECT_LT(rightEdge(text("BEST: " + time)), leftEdge(text("TIME")));
+
+        // The leaderboard list.
+        game.levelState = levelstate::menus;
+        game.menuScreen = menuscreen::globalLeaderboard;
+        game.menuCursor = 0;
+        game.scoreClient.playerCount = 1;
+        game.scoreClient.globalRows[0] = scoreentry{widestBoardName, steps, 1};
+        texts = screens::menuScreenTexts(game, graphics, trig);
+        EXPECT_GT(leftEdge(text(time)), rightEdge(text(widestBoardName)));
+    }
 }
 
 TEST_F(gamefixture, BestTimeTextsStayInsideTheTable) {

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,8 +32,9 @@ struct answercollector {
 
 // Waits until the poster has finished `count` forms (bounded, so a fault fails
 // the test instead of hanging it).
-bool waitForFinished(const ofxHttpUtils& poster, std::size_t count) {
-    return eventually([&poster, count] { return poster.finishedForms() >= count; });
+bool waitForFinished(const ofxHttpUtils& poster, std::size_t count,
+                     std::chrono::seconds limit = std::chrono::seconds(10)) {
+    return eventually([&poster, count] { return poster.finishedForms() >= count; }, limit);
 }
 
 ofxHttpForm postForm(const std::string& action) {
@@ -82,24 +85,112 @@ TEST_F(HttpPoster, PostsFieldsOrderedByNameIgnoringCaseAndEncoded) {
     EXPECT_FALSE(answers[0].bodyTooLarge);
 }
 
-TEST_F(HttpPoster, SendsQueuedFormsInOrderAndDeliversErrorStatusesToo) {
-    server->answerWith(500, "broken");
+TEST_F(HttpPoster, SendsQueuedFormsInOrderAndHandsBackEachFormsTag) {
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.body = "answer to " + request.uri;
+        return answer;
+    });
     for (int i = 0; i < 3; ++i) {
         ofxHttpForm form = postForm(server->baseAddress() + "/n" + std::to_string(i));
         form.addFormField("i", std::to_string(i));
+        form.tag = 100 + static_cast<std::uint64_t>(i);
         poster.addForm(form);
     }
     ASSERT_TRUE(waitForFinished(poster, 3));
     const std::vector<recordedrequest> requests = server->received();
     ASSERT_EQ(requests.size(), 3u);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(requests[i].uri, "/n" + std::to_string(i));
+    EXPECT_EQ(requests[0].body, "i=0");  // the tag is not sent
 
     const std::vector<ofxHttpResponse> answers = collector.taken();
     ASSERT_EQ(answers.size(), 3u);
-    for (const ofxHttpResponse& answer : answers) {
-        EXPECT_EQ(answer.status, 500);
-        EXPECT_EQ(answer.responseBody, "broken");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(answers[i].status, 200);
+        EXPECT_EQ(answers[i].formTag, 100u + static_cast<std::uint64_t>(i));
+        EXPECT_EQ(answers[i].responseBody, "answer to /n" + std::to_string(i));
     }
+}
+
+// Each fault of the table fails its post alone: nothing is delivered, one line
+// names the fault, and the next form is sent and answered. Answers framed in
+// the other ways HTTP allows still arrive whole.
+TEST_F(HttpPoster, OnlyCompleteSuccessfulAnswersAreDelivered) {
+    std::size_t finished = 0;
+    for (const transportfault& fault : transportFaults()) {
+        server->answerRaw(fault.raw);
+        capturedlog log;
+        poster.addForm(postForm(server->baseAddress() + "/fault"));
+        const bool done = waitForFinished(poster, ++finished);
+        log.finish();
+        ASSERT_TRUE(done) << fault.what;
+        EXPECT_TRUE(collector.taken().empty()) << fault.what;
+        const std::vector<std::string> lines = log.linesWith("[ofxHttpUtils:");
+        ASSERT_EQ(lines.size(), 1u) << fault.what << "\n" << log.out << log.err;
+        EXPECT_NE(lines[0].find("[ofxHttpUtils:error] post to 127.0.0.1/fault " + fault.named), std::string::npos)
+            << fault.what << ": " << lines[0];
+    }
+
+    const std::string list = smallListXml();
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string wellFramed[] = {
+        ok + "Transfer-Encoding: chunked\r\n\r\n" + hexText(10) + ";ext=1\r\n" + list.substr(0, 10) + "\r\n" +
+            hexText(list.size() - 10) + "\r\n" + list.substr(10) + "\r\n0\r\nTrailer: x\r\n\r\n",
+        ok + "Transfer-Encoding: chunked\r\n\r\n" + hexText(list.size()) + "\r\n" + list + "\r\n0\r\n",
+        ok + "Content-Type: text/xml\r\n\r\n" + list,  // no length: the body ends with the connection
+        "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list,
+    };
+    for (const std::string& raw : wellFramed) {
+        server->answerRaw(raw);
+        poster.addForm(postForm(server->baseAddress() + "/fine"));
+        ASSERT_TRUE(waitForFinished(poster, ++finished));
+    }
+    const std::vector<ofxHttpResponse> answers = collector.taken();
+    ASSERT_EQ(answers.size(), std::size(wellFramed));
+    for (const ofxHttpResponse& answer : answers) {
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.responseBody, list);
+    }
+}
+
+// A valid answer sent one byte at a time keeps every read within the receive
+// limit; the deadline still ends the post, and the worker is free for the next.
+TEST_F(HttpPoster, TricklingServiceIsGivenUpAtTheDeadlineAndTheNextFormIsAnswered) {
+    constexpr int deadlineMs = 1500;
+    poster.stop();
+    poster.setDeadline(deadlineMs);
+    poster.start();
+    const std::string list = smallListXml();
+    server->answerBy([&list](const recordedrequest& request) {
+        cannedanswer answer;
+        if (request.uri == "/trickle") {
+            answer.raw = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list;
+            answer.trickleMs = 200;  // the whole answer would take about 25 s
+        } else {
+            answer.body = "next";
+        }
+        return answer;
+    });
+    capturedlog log;
+    const auto before = std::chrono::steady_clock::now();
+    poster.addForm(postForm(server->baseAddress() + "/trickle"));
+    const bool givenUp = waitForFinished(poster, 1, std::chrono::seconds(30));
+    const auto took = std::chrono::steady_clock::now() - before;
+    poster.addForm(postForm(server->baseAddress() + "/next"));
+    const bool nextDone = waitForFinished(poster, 2);
+    log.finish();
+
+    ASSERT_TRUE(givenUp);
+    EXPECT_GE(took, std::chrono::milliseconds(deadlineMs));
+    EXPECT_LT(took, std::chrono::milliseconds(deadlineMs + 10000));
+    ASSERT_TRUE(nextDone);
+    const std::vector<ofxHttpResponse> answers = collector.taken();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].responseBody, "next");
+    const std::vector<std::string> lines = log.linesWith("[ofxHttpUtils:");
+    ASSERT_EQ(lines.size(), 1u) << log.out << log.err;
+    EXPECT_NE(lines[0].find("post to 127.0.0.1/trickle failed: no complete answer within 1500 ms"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(HttpPoster, FailedOrUnsupportedPostsDeliverNothingAndTheNextStillGoes) {
@@ -121,6 +212,8 @@ TEST_F(HttpPoster, FailedOrUnsupportedPostsDeliverNothingAndTheNextStillGoes) {
     EXPECT_EQ(answers[0].responseBody, "fine");
 }
 
+// By its Content-Length, and without one: a body that ends with the
+// connection and came whole in the same bytes as the headers.
 TEST_F(HttpPoster, OversizedAnswerKeepsItsStatusButDropsTheBody) {
     poster.stop();
     poster.setMaxBodyBytes(1000);
@@ -128,11 +221,16 @@ TEST_F(HttpPoster, OversizedAnswerKeepsItsStatusButDropsTheBody) {
     server->answerWith(200, std::string(5000, 'x'));
     poster.addForm(postForm(server->baseAddress() + "/big"));
     ASSERT_TRUE(waitForFinished(poster, 1));
+    server->answerRaw("HTTP/1.1 200 OK\r\n\r\n" + std::string(2000, 'x'));
+    poster.addForm(postForm(server->baseAddress() + "/big-to-end"));
+    ASSERT_TRUE(waitForFinished(poster, 2));
     const std::vector<ofxHttpResponse> answers = collector.taken();
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].status, 200);
-    EXPECT_TRUE(answers[0].bodyTooLarge);
-    EXPECT_TRUE(answers[0].responseBody.empty());
+    ASSERT_EQ(answers.size(), 2u);
+    for (const ofxHttpResponse& answer : answers) {
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.bodyTooLarge);
+        EXPECT_TRUE(answer.responseBody.empty());
+    }
 }
 
 TEST_F(HttpPoster, StopCutsAPostInFlightShortAndDeliversNothing) {

@@ -1,11 +1,15 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the form poster and leaderboard tests. It
-// records every request and answers with a canned status and body; it can also
-// hold a request unanswered until released, to catch a post in flight.
+// records every request and answers with a canned status and body, chosen per
+// request when a test needs that; an answer can also be raw bytes that no correct
+// server would send, sent at once or one byte at a time. It can hold requests
+// unanswered until released, to catch a post in flight.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -21,6 +25,7 @@
 #include <Poco/Net/HTTPServer.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
@@ -33,7 +38,25 @@ struct recordedrequest {
     std::string contentType;
     std::string body;
     std::map<std::string, std::string> fields;
+    std::chrono::steady_clock::time_point arrived;
 };
+
+// How the server answers one request.
+struct cannedanswer {
+    int status = 200;
+    std::string body;
+    // When not empty: written to the connection as it stands, in place of an
+    // answer built by the server, and the connection is closed after it.
+    std::string raw;
+    // Pause after each byte of the raw answer: a service that trickles.
+    int trickleMs = 0;
+    // Wait for the next releaseHeld before answering: a slow answer.
+    bool held = false;
+    // Then wait this long before answering.
+    int delayMs = 0;
+};
+
+using answerrule = std::function<cannedanswer(const recordedrequest&)>;
 
 class testhttpserver {
 public:
@@ -43,26 +66,48 @@ public:
         server.start();
     }
     ~testhttpserver() {
-        releaseHeld();
+        {
+            std::unique_lock<std::mutex> lock(stateLock);
+            holding = false;
+            closing = true;
+            changed.notify_all();
+            // Handlers use this object: let them end first (a trickle stops at
+            // its next byte).
+            changed.wait_for(lock, std::chrono::seconds(10), [this] { return activeHandlers == 0; });
+        }
         server.stop();
     }
 
     std::string baseAddress() const { return "http://127.0.0.1:" + std::to_string(socket.address().port()); }
 
     void answerWith(int status, const std::string& body) {
+        cannedanswer answer;
+        answer.status = status;
+        answer.body = body;
+        answerBy([answer](const recordedrequest&) { return answer; });
+    }
+    void answerRaw(const std::string& raw, int trickleMs = 0) {
+        cannedanswer answer;
+        answer.raw = raw;
+        answer.trickleMs = trickleMs;
+        answerBy([answer](const recordedrequest&) { return answer; });
+    }
+    // The answer to each request from now on is chosen by the rule.
+    void answerBy(answerrule chosen) {
         std::lock_guard<std::mutex> lock(stateLock);
-        answerStatus = status;
-        answerBody = body;
+        rule = std::move(chosen);
     }
     // Requests from now on wait unanswered until releaseHeld (or 10 s).
     void holdRequests() {
         std::lock_guard<std::mutex> lock(stateLock);
         holding = true;
     }
+    // Answers every request held so far.
     void releaseHeld() {
         {
             std::lock_guard<std::mutex> lock(stateLock);
             holding = false;
+            ++releases;
         }
         changed.notify_all();
     }
@@ -70,8 +115,7 @@ public:
     void clear() {
         std::lock_guard<std::mutex> lock(stateLock);
         requests.clear();
-        answerStatus = 200;
-        answerBody.clear();
+        rule = nullptr;
         holding = false;
     }
 
@@ -90,34 +134,80 @@ private:
     public:
         explicit handler(testhttpserver& owner) : owner(owner) {}
         void handleRequest(Poco::Net::HTTPServerRequest& request, Poco::Net::HTTPServerResponse& response) override {
+            const handlerturn turn(owner);
             recordedrequest record;
             record.method = request.getMethod();
             record.uri = request.getURI();
             record.host = request.getHost();
             record.contentType = request.getContentType();
+            record.arrived = std::chrono::steady_clock::now();
             Poco::StreamCopier::copyToString(request.stream(), record.body);
             std::istringstream bodyStream(record.body);
             Poco::Net::HTMLForm form;
             form.load(request, bodyStream);
             for (const auto& field : form) record.fields[field.first] = field.second;
 
-            int status = 200;
-            std::string body;
+            cannedanswer answer;
             {
                 std::unique_lock<std::mutex> lock(owner.stateLock);
                 owner.requests.push_back(record);
                 owner.changed.notify_all();
                 owner.changed.wait_for(lock, std::chrono::seconds(10), [this] { return !owner.holding; });
-                status = owner.answerStatus;
-                body = owner.answerBody;
+                if (owner.rule) answer = owner.rule(record);
+                if (answer.held) {
+                    const int before = owner.releases;
+                    owner.changed.wait_for(lock, std::chrono::seconds(60),
+                                           [this, before] { return owner.releases != before || owner.closing; });
+                }
+                owner.changed.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return owner.closing; });
             }
-            response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(status));
-            response.setContentType("text/xml");
-            response.setContentLength(static_cast<std::streamsize>(body.size()));
-            response.send() << body;
+            if (answer.raw.empty()) {
+                response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
+                response.setContentType("text/xml");
+                response.setContentLength(static_cast<std::streamsize>(answer.body.size()));
+                response.send() << answer.body;
+            } else {
+                Poco::Net::StreamSocket connection =
+                    static_cast<Poco::Net::HTTPServerRequestImpl&>(request).detachSocket();
+                sendRaw(connection, answer);
+            }
         }
 
     private:
+        void sendRaw(Poco::Net::StreamSocket& connection, const cannedanswer& answer) {
+            try {
+                if (answer.trickleMs <= 0) {
+                    connection.sendBytes(answer.raw.data(), static_cast<int>(answer.raw.size()), MSG_NOSIGNAL);
+                } else {
+                    for (char byte : answer.raw) {
+                        connection.sendBytes(&byte, 1, MSG_NOSIGNAL);
+                        std::unique_lock<std::mutex> lock(owner.stateLock);
+                        if (owner.changed.wait_for(lock, std::chrono::milliseconds(answer.trickleMs),
+                                                   [this] { return owner.closing; }))
+                            break;
+                    }
+                }
+                connection.shutdownSend();
+            } catch (const Poco::Exception&) {
+                // The client gave up on the answer and closed its side.
+            }
+            connection.close();
+        }
+
+        testhttpserver& owner;
+    };
+
+    // Counts a handler as running for its whole life, however it ends.
+    struct handlerturn {
+        explicit handlerturn(testhttpserver& owner) : owner(owner) {
+            std::lock_guard<std::mutex> lock(owner.stateLock);
+            ++owner.activeHandlers;
+        }
+        ~handlerturn() {
+            std::lock_guard<std::mutex> lock(owner.stateLock);
+            --owner.activeHandlers;
+            owner.changed.notify_all();
+        }
         testhttpserver& owner;
     };
 
@@ -142,9 +232,11 @@ private:
     std::mutex stateLock;
     std::condition_variable changed;
     std::vector<recordedrequest> requests;
-    int answerStatus = 200;
-    std::string answerBody;
+    answerrule rule;  // none: 200 with an empty body
     bool holding = false;
+    bool closing = false;
+    int releases = 0;  // calls of releaseHeld
+    int activeHandlers = 0;
 
     Poco::Net::ServerSocket socket;
     Poco::Net::HTTPServer server;
@@ -165,8 +257,8 @@ protected:
 // Polls until the condition holds; bounded, so a fault fails the test instead of
 // hanging it.
 template <class Condition>
-bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -180,4 +272,88 @@ inline std::string refusedAddress() {
     const unsigned port = probe.address().port();
     probe.close();
     return "http://127.0.0.1:" + std::to_string(port);
+}
+
+// What the form poster logs while it runs: its lines on standard error (faults)
+// and standard output, captured from every thread.
+class capturedlog {
+public:
+    capturedlog() {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+    }
+    // Stops capturing; call once.
+    void finish() {
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+    }
+    // Lines of either stream that contain the text.
+    std::vector<std::string> linesWith(const std::string& text) const {
+        std::vector<std::string> found;
+        for (const std::string* stream : {&out, &err}) {
+            std::istringstream lines(*stream);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(text) != std::string::npos) found.push_back(line);
+        }
+        return found;
+    }
+    std::string out;
+    std::string err;
+};
+
+// A leaderboard list as the service would send it.
+inline std::string smallListXml() {
+    return "<scores><player username=\"FAULTY\"><score score=\"6000\"/></player></scores>";
+}
+
+inline std::string hexText(std::size_t n) {
+    std::ostringstream text;
+    text << std::hex << n;
+    return text.str();
+}
+
+// Answers that are no complete answer, as raw bytes followed by the end of the
+// connection. The poster must deliver none of them and log one line that names
+// what was wrong.
+struct transportfault {
+    std::string what;
+    std::string raw;
+    std::string named;  // part of the log line
+};
+
+inline std::vector<transportfault> transportFaults() {
+    const std::string list = smallListXml();
+    const std::string length = std::to_string(list.size());
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    return {
+        {"error status carrying a list",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: " + length + "\r\n\r\n" + list,
+         "failed: status 500 \"Internal Server Error\""},
+        {"status beyond the known ones", "HTTP/1.1 600 Odd\r\nContent-Length: " + length + "\r\n\r\n" + list,
+         "failed: status 600 \"Odd\""},
+        {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\nContent-Length: " + length +
+                         "\r\n\r\n" + list,
+         "failed: redirect (302) to \"http://127.0.0.1:1/elsewhere\", not followed"},
+        {"body short of its Content-Length", ok + "Content-Length: " + std::to_string(list.size() + 100) +
+                                                 "\r\n\r\n" + list,
+         "failed: body ended after " + length + " of " + std::to_string(list.size() + 100) + " bytes"},
+        {"chunked body without its last chunk", chunked + hexText(list.size()) + "\r\n" + list + "\r\n",
+         "failed: chunked body ended before its last chunk"},
+        {"chunked body cut inside a chunk", chunked + hexText(list.size() + 10) + "\r\n" + list,
+         "failed: chunked body ended before its last chunk"},
+        {"chunk size that is no number", chunked + "zz\r\n" + list + "\r\n0\r\n\r\n",
+         "failed: broken chunk size \"zz\""},
+        {"chunk size beyond 64 bits", chunked + "10000000000000000\r\n" + list + "\r\n0\r\n\r\n",
+         "failed: broken chunk size \"10000000000000000\""},
+        {"chunk longer than its size", chunked + "5\r\n" + list + "\r\n0\r\n\r\n",
+         "failed: chunk longer than its size \"5\""},
+        {"Content-Length that is no number", ok + "Content-Length: 1,0\r\n\r\n" + list,
+         "failed: bad Content-Length \"1,0\""},
+        {"transfer encoding it cannot read", ok + "Transfer-Encoding: gzip, chunked\r\n\r\n" + list,
+         "failed: unsupported transfer encoding \"gzip, chunked\""},
+        {"connection closed inside the headers", "HTTP/1.1 200 OK\r\nContent-Le",
+         "failed: connection closed inside the answer's headers"},
+        {"status line that is no status line", "HTTP/1.1 abc OK\r\n\r\n" + list, "failed: malformed answer headers"},
+    };
 }

@@ -1,0 +1,216 @@
+#include "toolkit/httpanswerreader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include <Poco/Exception.h>
+#include <Poco/Net/HTTPResponse.h>
+
+namespace {
+
+// Limits on what an answer may hold before its body.
+constexpr std::size_t maxHeadBytes = 64 * 1024;
+constexpr std::size_t maxChunkLineBytes = 1024;
+constexpr std::size_t maxChunkSizeDigits = 16;  // fits 64 bits
+constexpr std::size_t maxLengthDigits = 19;     // fits 64 bits
+// Received text quoted in a log line is cut to this.
+constexpr std::size_t maxQuotedBytes = 80;
+
+bool allHexDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+bool allDecimalDigits(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string trimmedBlanks(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::string quotedAnswerText(const std::string& text) {
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < text.size() && i < maxQuotedBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > maxQuotedBytes) shown += "...";
+    return shown + "\"";
+}
+
+bool answerreader::readHead(Poco::Net::HTTPResponse& head) {
+    for (;;) {
+        std::size_t end = headEnd();
+        while (end == std::string::npos) {
+            if (buffered() > maxHeadBytes) return fail("answer headers longer than 64 KiB");
+            if (!receiveMore()) {
+                return fail(received.empty() ? "connection closed without an answer"
+                                             : "connection closed inside the answer's headers");
+            }
+            end = headEnd();
+        }
+        const std::string text = received.substr(used, end - used);
+        used = end;
+        head.clear();
+        try {
+            std::istringstream in(text);
+            head.read(in);
+        } catch (const Poco::Exception& e) {
+            // The library's message can quote bytes of the answer.
+            return fail("malformed answer headers: " + quotedAnswerText(e.displayText()));
+        }
+        if (!readStatusCode(text)) return fail("malformed answer headers: status code not three digits");
+        if (statusCode < 100 || statusCode >= 200) return true;
+    }
+}
+
+answerreader::bodyresult answerreader::readBody(const Poco::Net::HTTPResponse& head, std::size_t maxBytes,
+                                                std::string& body) {
+    if (head.has(Poco::Net::HTTPMessage::TRANSFER_ENCODING)) {
+        if (head.getChunkedTransferEncoding()) return readChunked(maxBytes, body);
+        fail("unsupported transfer encoding " + quotedAnswerText(head.getTransferEncoding()));
+        return bodyresult::failed;
+    }
+    if (head.has(Poco::Net::HTTPMessage::CONTENT_LENGTH)) {
+        const std::string text = head.get(Poco::Net::HTTPMessage::CONTENT_LENGTH);
+        if (text.empty() || text.size() > maxLengthDigits || !allDecimalDigits(text)) {
+            fail("bad Content-Length " + quotedAnswerText(text));
+            return bodyresult::failed;
+        }
+        return readFixed(std::stoull(text), maxBytes, body);
+    }
+    return readToEnd(maxBytes, body);
+}
+
+// The library keeps the code as one of its named statuses, and reading back
+// a code it has no name for (600, say) is undefined: take it from the text.
+bool answerreader::readStatusCode(const std::string& head) {
+    std::istringstream statusLine(head);
+    std::string version;
+    std::string code;
+    statusLine >> version >> code;
+    if (code.size() != 3 || !allDecimalDigits(code)) return false;
+    statusCode = std::stoi(code);
+    return true;
+}
+
+std::size_t answerreader::headEnd() const {
+    const std::size_t crlf = received.find("\r\n\r\n", used);
+    const std::size_t lf = received.find("\n\n", used);
+    if (crlf != std::string::npos && (lf == std::string::npos || crlf < lf)) return crlf + 4;
+    return lf == std::string::npos ? std::string::npos : lf + 2;
+}
+
+// Keeps the first fault; always false, so callers can return it.
+bool answerreader::fail(const std::string& what) {
+    if (fault.empty()) fault = what;
+    return false;
+}
+
+// Receives what the source has; false at the end of the answer's bytes (no
+// fault) or on a fault.
+bool answerreader::receiveMore() {
+    if (ended || !fault.empty()) return false;
+    if (used == received.size()) {
+        received.clear();
+        used = 0;
+    }
+    std::string why;
+    if (source.receive(received, why)) return true;
+    if (why.empty()) {
+        ended = true;
+        return false;
+    }
+    return fail(why);
+}
+
+bool answerreader::receiveAtLeast(std::size_t bytes) {
+    while (buffered() < bytes) {
+        if (!receiveMore()) return false;
+    }
+    return true;
+}
+
+// One line of the chunk framing, without its line break.
+bool answerreader::readLine(std::string& line) {
+    std::size_t end = received.find('\n', used);
+    while (end == std::string::npos) {
+        if (buffered() > maxChunkLineBytes) return fail("chunk line longer than 1024 bytes");
+        if (!receiveMore()) return false;
+        end = received.find('\n', used);
+    }
+    if (end - used > maxChunkLineBytes) return fail("chunk line longer than 1024 bytes");
+    line.assign(received, used, end - used);
+    used = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void answerreader::take(std::size_t bytes, std::string& body) {
+    body.append(received, used, bytes);
+    used += bytes;
+}
+
+answerreader::bodyresult answerreader::readFixed(std::uint64_t length, std::size_t maxBytes, std::string& body) {
+    if (length > maxBytes) return bodyresult::tooLarge;
+    const std::size_t bytes = static_cast<std::size_t>(length);
+    if (!receiveAtLeast(bytes)) {
+        fail("body ended after " + std::to_string(buffered()) + " of " + std::to_string(bytes) + " bytes");
+        return bodyresult::failed;
+    }
+    take(bytes, body);
+    return bodyresult::complete;
+}
+
+answerreader::bodyresult answerreader::readToEnd(std::size_t maxBytes, std::string& body) {
+    // Bytes that came with the headers count too.
+    do {
+        if (buffered() > maxBytes) return bodyresult::tooLarge;
+    } while (receiveMore());
+    if (!fault.empty()) return bodyresult::failed;
+    take(buffered(), body);
+    return bodyresult::complete;
+}
+
+answerreader::bodyresult answerreader::readChunked(std::size_t maxBytes, std::string& body) {
+    const char* const unfinished = "chunked body ended before its last chunk";
+    std::string line;
+    for (;;) {
+        if (!readLine(line)) {
+            fail(unfinished);
+            return bodyresult::failed;
+        }
+        const std::string sizeText = trimmedBlanks(line.substr(0, line.find(';')));
+        if (sizeText.empty() || sizeText.size() > maxChunkSizeDigits || !allHexDigits(sizeText)) {
+            fail("broken chunk size " + quotedAnswerText(line));
+            return bodyresult::failed;
+        }
+        const std::uint64_t size = std::stoull(sizeText, nullptr, 16);
+        if (size == 0) break;
+        if (size > maxBytes - body.size()) return bodyresult::tooLarge;
+        if (!receiveAtLeast(static_cast<std::size_t>(size))) {
+            fail(unfinished);
+            return bodyresult::failed;
+        }
+        take(static_cast<std::size_t>(size), body);
+        if (!readLine(line)) {
+            fail(unfinished);
+            return bodyresult::failed;
+        }
+        if (!line.empty()) {
+            fail("chunk longer than its size " + quotedAnswerText(sizeText));
+            return bodyresult::failed;
+        }
+    }
+    // Trailer fields up to the empty line. A connection closed right after
+    // the last chunk has still sent the whole body.
+    while (readLine(line)) {
+        if (line.empty()) return bodyresult::complete;
+    }
+    return fault.empty() ? bodyresult::complete : bodyresult::failed;
+}

@@ -1,0 +1,374 @@
+// The real game against a leaderboard service on 127.0.0.1, played with real key
+// events on an X server of its own. The game is the build that reads its service
+// address from ZV_TEST_LEADERBOARD_URL (tests/CMakeLists.txt); everything else is
+// the game as players run it.
+//
+// The player opens the second level's board, whose list the service holds,
+// goes back and opens the first level's board: the list shown must be the
+// first level's, not the late answer. Then the service trickles its answers:
+// the board waits, the player goes back and opens it again, and once the
+// trickling post has run out of time the new request is answered and shown.
+//
+// The machine may be busy: every step waits for the screen (or the service) to
+// show that it happened, and a key press lost between two game steps is pressed
+// again, as a player would. Time limits only end a wait that went wrong.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/processtestkit.h"
+#include "save/savetestsupport.h"
+#include "toolkit/test_httpserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool onPath(const std::string& tool) { return !commandOutput("command -v " + tool).empty(); }
+
+// Rows of the list the service keeps for each board ("difficulty" 1 to 6): as
+// many rows as the board's number, so the screen tells the lists apart.
+std::string boardList(int difficulty) {
+    std::string xml = "<scores>";
+    for (int i = 0; i < difficulty; ++i)
+        xml += "<player username=\"ROW" + std::to_string(i) + "\"><score score=\"" + std::to_string(3000 - i) +
+               "\"/></player>";
+    return xml + "</scores>";
+}
+
+int difficultyOf(const recordedrequest& request) {
+    const auto field = request.fields.find("difficulty");
+    return field == request.fields.end() ? 0 : std::atoi(field->second.c_str());
+}
+
+bool isListRequest(const recordedrequest& request) { return request.uri == "/api/getBestScores"; }
+
+struct image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[static_cast<std::size_t>((y * width + x) * 3)]; }
+};
+
+class EndToEndLeaderboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(access(ZV_SERVICE_TEST_BINARY, X_OK), 0) << ZV_SERVICE_TEST_BINARY;
+        ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "needs Xvfb and xdotool";
+        ASSERT_TRUE(xserver.start()) << "could not start Xvfb";
+        setenv("DISPLAY", xserver.display.c_str(), 1);  // for xdotool, which finds the window
+        shotDir = std::string(ZV_BINARY_DIR) + "/e2e-leaderboard";
+        mkdir(shotDir.c_str(), 0777);
+        logPath = home.root + "/game.log";
+    }
+    void TearDown() override {
+        if (game > 0) {
+            kill(game, SIGKILL);
+            waitpid(game, nullptr, 0);
+        }
+        if (xdisplay) XCloseDisplay(xdisplay);
+    }
+
+    // A player who has named themselves and finished the tutorial, so runs are
+    // real runs and the game opens on the title.
+    void seedSaves() {
+        const std::string folder = home.root + "/ZarviVortane";
+        mkdir(folder.c_str(), 0777);
+        writeFileText(folder + "/settings.dat", "<SETTINGS><username>ZED</username></SETTINGS>\n");
+        writeFileText(folder + "/zarvort.dat", "<VARIABLES><tutorialflag>1</tutorialflag></VARIABLES>\n");
+    }
+
+    void startGame() {
+        seedSaves();
+        game = spawnGame(ZV_SERVICE_TEST_BINARY,
+                         {"DISPLAY=" + xserver.display, "XDG_DATA_HOME=" + home.root, "HOME=" + home.root + "/home",
+                          "ALSOFT_DRIVERS=null", "ALSOFT_CONF=/dev/null",
+                          "ZV_TEST_LEADERBOARD_URL=" + service.baseAddress()},
+                         ZV_SOURCE_DIR, logPath);
+        ASSERT_GT(game, 0);
+        const std::string id =
+            trimmed(commandOutput("timeout 60 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
+        ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
+        const std::string windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
+        window = static_cast<Window>(std::stoul(windowId));
+        xdisplay = XOpenDisplay(xserver.display.c_str());
+        ASSERT_NE(xdisplay, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(xdisplay, &event, &error, &major, &minor)) << "no XTest";
+        // A grab of a window still moving into place fails; the next one is taken.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        // Without a window manager the keyboard follows the pointer.
+        XWarpPointer(xdisplay, None, window, 0, 0, 0, 0, 384, 240);
+        XSync(xdisplay, False);
+        // Keys sent before the first steps are lost: wait until the title is drawn.
+        ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed\n" << readFileText(logPath);
+    }
+
+    // One key held for about three game steps, typed on the X server's own
+    // keyboard, then a pause that lets the latch of the next screen clear.
+    void key(const std::string& name) {
+        const KeyCode code = XKeysymToKeycode(xdisplay, XStringToKeysym(name.c_str()));
+        ASSERT_NE(code, 0) << name;
+        XTestFakeKeyEvent(xdisplay, code, True, CurrentTime);
+        XSync(xdisplay, False);
+        std::this_thread::sleep_for(50ms);
+        XTestFakeKeyEvent(xdisplay, code, False, CurrentTime);
+        XSync(xdisplay, False);
+        std::this_thread::sleep_for(250ms);
+    }
+
+    // Presses the key until the condition holds. A press that starts and ends
+    // between two game steps (the game held up by a busy machine) is never seen,
+    // so after a long look without effect the key is pressed again.
+    bool pressUntil(const std::string& name, const std::function<bool()>& done) {
+        for (int press = 0; press < 4; ++press) {
+            key(name);
+            if (eventually(done, 10s)) return true;
+        }
+        return false;
+    }
+    bool pressUntilScreen(const std::string& name, const std::string& shotName,
+                          const std::function<bool(const image&)>& matches) {
+        return pressUntil(name, [&] { return matches(screenshot(shotName)); });
+    }
+
+    // The game's 768x480 window as it is on the screen; saved as a PPM file.
+    image screenshot(const std::string& name) {
+        image shot;
+        int windowX = 0;
+        int windowY = 0;
+        Window child = 0;
+        XTranslateCoordinates(xdisplay, window, DefaultRootWindow(xdisplay), 0, 0, &windowX, &windowY, &child);
+        XImage* grabbed = XGetImage(xdisplay, DefaultRootWindow(xdisplay), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
+        if (!grabbed) {
+            shot.width = 1;
+            shot.height = 1;
+            shot.rgb.assign(3, 0);
+            return shot;
+        }
+        shot.width = 768;
+        shot.height = 480;
+        shot.rgb.resize(768 * 480 * 3);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 768; ++x) {
+                const unsigned long p = XGetPixel(grabbed, x, y);
+                unsigned char* out = &shot.rgb[static_cast<std::size_t>((y * 768 + x) * 3)];
+                out[0] = static_cast<unsigned char>((p >> 16) & 0xff);
+                out[1] = static_cast<unsigned char>((p >> 8) & 0xff);
+                out[2] = static_cast<unsigned char>(p & 0xff);
+            }
+        XDestroyImage(grabbed);
+        std::ofstream file(shotDir + "/" + name + ".ppm", std::ios::binary);
+        file << "P6\n768 480\n255\n";
+        file.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+        return shot;
+    }
+
+    // Screenshots every quarter second until the screen matches (bounded).
+    bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
+                       std::chrono::seconds limit = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (matches(screenshot(name))) return true;
+            std::this_thread::sleep_for(250ms);
+        }
+        return false;
+    }
+
+    static int countPixels(const image& shot, int x0, int y0, int x1, int y1,
+                           const std::function<bool(const unsigned char*)>& counted) {
+        int count = 0;
+        for (int y = y0; y < y1 && y < shot.height; ++y)
+            for (int x = x0; x < x1 && x < shot.width; ++x)
+                if (counted(shot.at(x, y))) ++count;
+        return count;
+    }
+
+    // Near-white pixels in a region: the white texts.
+    static int whitePixels(const image& shot, int x0, int y0, int x1, int y1) {
+        return countPixels(shot, x0, y0, x1, y1,
+                           [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; });
+    }
+
+    // The white flash of a screen change: white where no text stands.
+    static bool whiteFlash(const image& shot) { return whitePixels(shot, 0, 300, 120, 420) > 1000; }
+    // The label at the top right says what Escape does: "ESC - QUIT" on the
+    // title, "ESC - RETURN TO MENU" on the ring and the leaderboard, which
+    // begins further left.
+    static bool escapeLabelFrom(const image& shot, int x) {
+        return whitePixels(shot, x, 3, x + 25, 20) > 10 && whitePixels(shot, 540, 3, x - 3, 20) < 5;
+    }
+    static bool titleShown(const image& shot) {
+        return !whiteFlash(shot) && escapeLabelFrom(shot, 670) && whitePixels(shot, 250, 180, 520, 270) > 50;
+    }
+    // "PRESS SPACE TO START" under the level's name.
+    static bool ringShown(const image& shot) {
+        return !whiteFlash(shot) && escapeLabelFrom(shot, 557) && whitePixels(shot, 283, 222, 487, 238) > 50;
+    }
+    // The ring's difficulty word ("HARD", "HARDER", ...), which tells its entries apart.
+    static int difficultyWord(const image& shot) { return whitePixels(shot, 395, 136, 520, 156); }
+    // The waiting screen's "FETCHING DATA FROM SCOREOID".
+    static bool waitingShown(const image& shot) {
+        return !whiteFlash(shot) && escapeLabelFrom(shot, 557) && whitePixels(shot, 250, 240, 552, 256) > 50;
+    }
+    // The list screen's "PRESS UP AND DOWN TO SCROLL".
+    static bool listShown(const image& shot) { return !whiteFlash(shot) && whitePixels(shot, 230, 430, 540, 446) > 50; }
+
+    // Lines of the list that hold a row: its rank, name and time are drawn in
+    // grey 192 at y 120 + 25 k.
+    static int rowsShown(const image& shot) {
+        int rows = 0;
+        for (int k = 0; k < 12; ++k) {
+            const int y = 120 + 25 * k;
+            const int grey = countPixels(shot, 130, y, 610, y + 16, [](const unsigned char* p) {
+                return p[0] > 150 && p[0] < 215 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+            });
+            if (grey > 20) ++rows;
+        }
+        return rows;
+    }
+
+    // The rows of the list once they have slid in: the same count on two looks
+    // half a second apart (-1 when the list never showed).
+    int settledRows(const std::string& name) {
+        int last = -1;
+        const bool settled = eventually(
+            [&] {
+                const image shot = screenshot(name);
+                const int rows = listShown(shot) ? rowsShown(shot) : -1;
+                const bool same = rows > 0 && rows == last;
+                last = rows;
+                if (!same) std::this_thread::sleep_for(500ms);
+                return same;
+            },
+            60s);
+        return settled ? last : -1;
+    }
+
+    // Turns the ring one entry with the key and waits until it shows another one.
+    bool turnRing(const std::string& name, const std::string& shotName) {
+        const int before = difficultyWord(screenshot(shotName));
+        return pressUntilScreen(name, shotName,
+                                [before](const image& shot) { return ringShown(shot) && difficultyWord(shot) != before; });
+    }
+
+    // The game ended by itself (its exit status is kept).
+    bool ended() {
+        const int status = waitForExit(game, 1);
+        if (status >= 0) exitStatus = status;
+        return game < 0;
+    }
+
+    int listRequestsReceived() {
+        int count = 0;
+        for (const recordedrequest& request : service.received()) count += isListRequest(request) ? 1 : 0;
+        return count;
+    }
+
+    testhttpserver service;
+    TempDataHome home;
+    privatexserver xserver;
+    pid_t game = -1;
+    int exitStatus = -1;
+    std::string logPath;
+    std::string shotDir;
+    Display* xdisplay = nullptr;  // keys and screenshots
+    Window window = 0;
+};
+
+}  // namespace
+
+TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBehind) {
+    // The second level's list (difficulty 2) waits until the test lets it go.
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.body = isListRequest(request) ? boardList(difficultyOf(request)) : "";
+        answer.held = isListRequest(request) && difficultyOf(request) == 2;
+        return answer;
+    });
+    startGame();
+
+    // "START GAME": the ring at its first entry; Right turns it to the second level.
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << readFileText(logPath);
+
+    // The held answer must reach the game before the post's deadline (15 s) runs
+    // out, or there is no late answer to drop; a machine too busy to open the
+    // other board in time gets another go.
+    constexpr auto heldAtMost = 10s;
+    bool inTime = false;
+    for (int attempt = 0; attempt < 3 && !inTime; ++attempt) {
+        const int listsBefore = listRequestsReceived();
+        ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << readFileText(logPath);
+        ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
+        const recordedrequest held = service.received().back();
+        EXPECT_EQ(difficultyOf(held), 2);
+        ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
+        ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << readFileText(logPath);
+        ASSERT_TRUE(pressUntilScreen("Tab", "06-waiting-first-level",
+                                     [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+            << readFileText(logPath);
+        // The first level's request now waits in the game behind the held one.
+        inTime = std::chrono::steady_clock::now() - held.arrived < heldAtMost;
+
+        // The late answer for the second level comes first, then the first level's.
+        service.releaseHeld();
+        EXPECT_EQ(settledRows("07-first-level-list"), 1) << "the first level's one row, not the second level's two";
+        EXPECT_EQ(difficultyOf(service.received().back()), 1);
+        if (!inTime) {
+            ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
+            ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << readFileText(logPath);
+        }
+    }
+    ASSERT_TRUE(inTime) << "the late answer never came while the first level's list was awaited";
+
+    // From now on the service sends every list one byte a second.
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        if (isListRequest(request)) {
+            const std::string body = boardList(difficultyOf(request));
+            answer.raw = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+            answer.trickleMs = 1000;
+        }
+        return answer;
+    });
+    const int listsBefore = listRequestsReceived();
+    ASSERT_TRUE(pressUntilScreen("Escape", "08-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Tab", "09-waiting-trickle", waitingShown)) << readFileText(logPath);
+    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
+    std::this_thread::sleep_for(2000ms);
+    EXPECT_TRUE(waitingShown(screenshot("09-waiting-trickle"))) << "a trickle is no answer yet";
+
+    // The player gives up on this visit, and the service is well again.
+    ASSERT_TRUE(pressUntilScreen("Escape", "10-ring", ringShown)) << readFileText(logPath);
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.body = isListRequest(request) ? boardList(difficultyOf(request)) : "";
+        return answer;
+    });
+    ASSERT_TRUE(pressUntilScreen("Tab", "11-waiting-again",
+                                 [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+        << readFileText(logPath);
+    // The trickling post runs out of time within 15 s; the new request follows.
+    EXPECT_EQ(settledRows("12-list-after-trickle"), 1) << readFileText(logPath);
+
+    // Out: the ring, the title, quit. The log is whole once the game has ended.
+    ASSERT_TRUE(pressUntilScreen("Escape", "13-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "14-title", titleShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
+    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    const std::string log = readFileText(logPath);
+    EXPECT_NE(log.find("dropped as stale"), std::string::npos) << log;
+    EXPECT_NE(log.find("failed: no complete answer within 15000 ms"), std::string::npos) << log;
+}
