@@ -27,6 +27,8 @@ inline std::string commandOutput(const std::string& command) {
     return output;
 }
 
+inline bool onPath(const std::string& tool) { return !commandOutput("command -v " + tool).empty(); }
+
 // The text without the spaces and newlines around it.
 inline std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -67,6 +69,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        // Nothing of the test's output stays open in the server, so a test that
+        // dies is reported at once, not when the server is gone.
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);

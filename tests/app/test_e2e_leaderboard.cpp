@@ -10,32 +10,29 @@
 // trickling post has run out of time the new request is answered and shown.
 //
 // The machine may be busy: every step waits for the screen (or the service) to
-// show that it happened, and a key press lost between two game steps is pressed
-// again, as a player would. Time limits only end a wait that went wrong.
+// show that it happened, and a key that shows no effect is pressed again, as a
+// player would. Time limits only end a wait that went wrong.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/processtestkit.h"
+#include "app/screenshotkit.h"
 #include "save/savetestsupport.h"
 #include "toolkit/test_httpserver.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool onPath(const std::string& tool) { return !commandOutput("command -v " + tool).empty(); }
 
 // Rows of the list the service keeps for each board ("difficulty" 1 to 6): as
 // many rows as the board's number, so the screen tells the lists apart.
@@ -53,13 +50,6 @@ int difficultyOf(const recordedrequest& request) {
 }
 
 bool isListRequest(const recordedrequest& request) { return request.uri == "/api/getBestScores"; }
-
-struct image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[static_cast<std::size_t>((y * width + x) * 3)]; }
-};
 
 class EndToEndLeaderboard : public ::testing::Test {
 protected:
@@ -128,9 +118,9 @@ protected:
         std::this_thread::sleep_for(250ms);
     }
 
-    // Presses the key until the condition holds. A press that starts and ends
-    // between two game steps (the game held up by a busy machine) is never seen,
-    // so after a long look without effect the key is pressed again.
+    // Presses the key until the condition holds. A press that lands while the
+    // screen is still changing is swallowed by the next screen's latch, so after
+    // a long look without effect the key is pressed again.
     bool pressUntil(const std::string& name, const std::function<bool()>& done) {
         for (int press = 0; press < 4; ++press) {
             key(name);
@@ -143,37 +133,7 @@ protected:
         return pressUntil(name, [&] { return matches(screenshot(shotName)); });
     }
 
-    // The game's 768x480 window as it is on the screen; saved as a PPM file.
-    image screenshot(const std::string& name) {
-        image shot;
-        int windowX = 0;
-        int windowY = 0;
-        Window child = 0;
-        XTranslateCoordinates(xdisplay, window, DefaultRootWindow(xdisplay), 0, 0, &windowX, &windowY, &child);
-        XImage* grabbed = XGetImage(xdisplay, DefaultRootWindow(xdisplay), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
-        if (!grabbed) {
-            shot.width = 1;
-            shot.height = 1;
-            shot.rgb.assign(3, 0);
-            return shot;
-        }
-        shot.width = 768;
-        shot.height = 480;
-        shot.rgb.resize(768 * 480 * 3);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 768; ++x) {
-                const unsigned long p = XGetPixel(grabbed, x, y);
-                unsigned char* out = &shot.rgb[static_cast<std::size_t>((y * 768 + x) * 3)];
-                out[0] = static_cast<unsigned char>((p >> 16) & 0xff);
-                out[1] = static_cast<unsigned char>((p >> 8) & 0xff);
-                out[2] = static_cast<unsigned char>(p & 0xff);
-            }
-        XDestroyImage(grabbed);
-        std::ofstream file(shotDir + "/" + name + ".ppm", std::ios::binary);
-        file << "P6\n768 480\n255\n";
-        file.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-        return shot;
-    }
+    image screenshot(const std::string& name) { return grabWindow(xdisplay, window, shotDir + "/" + name + ".ppm"); }
 
     // Screenshots every quarter second until the screen matches (bounded).
     bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
@@ -184,21 +144,6 @@ protected:
             std::this_thread::sleep_for(250ms);
         }
         return false;
-    }
-
-    static int countPixels(const image& shot, int x0, int y0, int x1, int y1,
-                           const std::function<bool(const unsigned char*)>& counted) {
-        int count = 0;
-        for (int y = y0; y < y1 && y < shot.height; ++y)
-            for (int x = x0; x < x1 && x < shot.width; ++x)
-                if (counted(shot.at(x, y))) ++count;
-        return count;
-    }
-
-    // Near-white pixels in a region: the white texts.
-    static int whitePixels(const image& shot, int x0, int y0, int x1, int y1) {
-        return countPixels(shot, x0, y0, x1, y1,
-                           [](const unsigned char* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; });
     }
 
     // The white flash of a screen change: white where no text stands.

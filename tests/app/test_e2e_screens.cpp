@@ -9,83 +9,23 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/processtestkit.h"
+#include "app/screenshotkit.h"
 #include "save/savetestsupport.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool onPath(const std::string& tool) { return !commandOutput("command -v " + tool).empty(); }
-
-// A private X server; its display number is read from the pipe it reports it on.
-class privatexserver {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0) return false;
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        // Nothing of the test's output stays open in the server, so a test that
-        // dies is reported at once, not when the server is gone.
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            close(fds[0]);
-            pid = -1;
-            return false;
-        }
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return false;
-        display = ":" + number;
-        return true;
-    }
-    ~privatexserver() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    pid_t pid = -1;
-    std::string display;
-};
-
-struct image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* at(int x, int y) const { return &rgb[static_cast<std::size_t>((y * width + x) * 3)]; }
-};
 
 class EndToEndScreens : public ::testing::Test {
 protected:
@@ -108,34 +48,17 @@ protected:
     }
 
     void startGame() {
-        // The test's own environment (sanitizer settings and the like) with the
-        // private display, data folder and a sound system without output.
-        std::vector<std::string> env = {"DISPLAY=" + server.display, "XDG_DATA_HOME=" + home.root,
-                                        "HOME=" + home.root + "/home", "ALSOFT_DRIVERS=null"};
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name != "DISPLAY" && name != "XDG_DATA_HOME" && name != "HOME" && name != "ALSOFT_DRIVERS" &&
-                name != "ALSOFT_CONF")
-                env.push_back(entry);
-        }
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(ZV_GAME_BINARY), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, ZV_SOURCE_DIR);  // the game reads data/ from here
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        ASSERT_EQ(posix_spawn(&game, ZV_GAME_BINARY, &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-
+        // A sound system without output.
+        game = spawnGame(ZV_GAME_BINARY,
+                         {"DISPLAY=" + server.display, "XDG_DATA_HOME=" + home.root, "HOME=" + home.root + "/home",
+                          "ALSOFT_DRIVERS=null", "ALSOFT_CONF=/dev/null"},
+                         ZV_SOURCE_DIR, logPath);
+        ASSERT_GT(game, 0);
         const std::string id =
             trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
         ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
         windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
+        window = static_cast<Window>(std::stoul(windowId));
         shots = XOpenDisplay(server.display.c_str());
         ASSERT_NE(shots, nullptr);
         // A request about a window that is gone fails the test, not the process.
@@ -163,15 +86,10 @@ protected:
 
     bool running() { return waitpid(game, nullptr, WNOHANG) == 0; }
 
-    // Where the window is now; whether its 768x480 lie wholly on the screen.
     bool windowOnScreen() {
-        Window child = 0;
-        windowX = windowY = -1;
-        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
-                              &windowX, &windowY, &child);
-        XSync(shots, False);
-        return windowX >= 0 && windowY >= 0 && windowX + 768 <= DisplayWidth(shots, DefaultScreen(shots)) &&
-               windowY + 480 <= DisplayHeight(shots, DefaultScreen(shots));
+        int x = 0;
+        int y = 0;
+        return ::windowOnScreen(shots, window, x, y);
     }
 
     int waitForExit(int seconds) { return ::waitForExit(game, seconds); }
@@ -183,50 +101,16 @@ protected:
         std::this_thread::sleep_for(250ms);
     }
 
-    // The game's 768x480 window as it is on the screen; saved as a PPM file.
-    image screenshot(const std::string& name) {
-        image shot;
-        if (!windowOnScreen()) return shot;
-        XImage* grabbed = XGetImage(shots, DefaultRootWindow(shots), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
-        if (!grabbed) return shot;
-        shot.width = 768;
-        shot.height = 480;
-        shot.rgb.resize(768 * 480 * 3);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 768; ++x) {
-                const unsigned long p = XGetPixel(grabbed, x, y);
-                unsigned char* out = &shot.rgb[static_cast<std::size_t>((y * 768 + x) * 3)];
-                out[0] = static_cast<unsigned char>((p >> 16) & 0xff);
-                out[1] = static_cast<unsigned char>((p >> 8) & 0xff);
-                out[2] = static_cast<unsigned char>(p & 0xff);
-            }
-        XDestroyImage(grabbed);
-        std::ofstream file(shotDir + "/" + name + ".ppm", std::ios::binary);
-        file << "P6\n768 480\n255\n";
-        file.write(reinterpret_cast<const char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-        return shot;
-    }
-
-    // Near-white pixels in a region of a screenshot: the white texts.
-    static int whitePixels(const image& shot, int x0, int y0, int x1, int y1) {
-        int count = 0;
-        for (int y = y0; y < y1 && y < shot.height; ++y)
-            for (int x = x0; x < x1 && x < shot.width; ++x) {
-                const unsigned char* p = shot.at(x, y);
-                if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++count;
-            }
-        return count;
-    }
+    image screenshot(const std::string& name) { return grabWindow(shots, window, shotDir + "/" + name + ".ppm"); }
 
     TempDataHome home;
     privatexserver server;
     pid_t game = -1;
     std::string windowId;
+    Window window = 0;
     std::string logPath;
     std::string shotDir;
     Display* shots = nullptr;
-    int windowX = 0;
-    int windowY = 0;
 };
 
 }  // namespace
