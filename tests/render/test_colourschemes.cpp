@@ -274,7 +274,9 @@ TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
     EXPECT_EQ(direction, 2);
 }
 
-TEST(PaletteStep, NewFadeDuringHoldRestartsTheWait) {
+// A second request while the first still holds: the hold goes on from the amount
+// it had reached (nothing refills it) and the switch goes to the new target.
+TEST(PaletteStep, NewFadeDuringHoldOnlyChangesTheTarget) {
     colourschemestate colours;
     render::setColourScheme(colours, 0, true);
     int amount = 200;
@@ -282,11 +284,79 @@ TEST(PaletteStep, NewFadeDuringHoldRestartsTheWait) {
     render::fadeToColourScheme(colours, 5);
     render::stepPalette(colours, amount, direction);
     EXPECT_EQ(amount, 179);  // +4 pulse, -25 hold
+    const colourpalette shown = colours.blendedPalette;
     render::fadeToColourScheme(colours, 9);
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.queuedScheme, 9);
+
+    int heldSteps = 0;
+    while (colours.flashState == 1) {
+        EXPECT_EQ(colours.blendedPalette.red, shown.red) << "held step " << heldSteps;
+        render::stepPalette(colours, amount, direction);
+        ++heldSteps;
+        ASSERT_LT(heldSteps, 100);
+    }
+    EXPECT_EQ(heldSteps, 9);  // 179 down by 21 a step
+    colourschemestate nine;
+    render::setColourScheme(nine, 9, false);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(colours.paletteA.red[k], shown.red[k]) << k;
+        EXPECT_EQ(colours.paletteB.red[k], nine.paletteB.red[k]) << k;
+    }
     while (colours.flashState != 0) render::stepPalette(colours, amount, direction);
     EXPECT_EQ(colours.currentScheme, 9);
+    EXPECT_EQ(colours.paletteA.red, nine.paletteA.red);
+}
+
+// A request while a fade is moving stops it where it is: those colours are held,
+// then become palette A for the move to the new scheme.
+TEST(PaletteStep, NewFadeWhileMovingHoldsTheColoursReached) {
+    colourschemestate colours;
+    render::setColourScheme(colours, 0, false);
+    render::blendPalette(colours, 255);
+    int amount = 255;
+    int direction = 2;
+    render::fadeToColourScheme(colours, 5);
+    while (colours.flashState == 1) render::stepPalette(colours, amount, direction);
+    for (int k = 0; k < 12; ++k) render::stepPalette(colours, amount, direction);
+    ASSERT_EQ(colours.flashState, 2);
+    ASSERT_EQ(amount, 88);
+    ASSERT_EQ(direction, 1);
+    const colourpalette reached = colours.blendedPalette;
+    colourschemestate five;
+    render::setColourScheme(five, 5, false);
+    ASSERT_NE(reached.red, five.paletteA.red) << "the first fade is still under way";
+
+    render::fadeToColourScheme(colours, 9);
+    EXPECT_EQ(colours.flashState, 1);
+    EXPECT_EQ(colours.queuedScheme, 9);
+    int heldSteps = 0;
+    while (colours.flashState == 1) {
+        render::stepPalette(colours, amount, direction);
+        ++heldSteps;
+        if (colours.flashState == 1) {
+            EXPECT_EQ(colours.blendedPalette.red, reached.red) << "held step " << heldSteps;
+        }
+        ASSERT_LT(heldSteps, 100);
+    }
+    EXPECT_EQ(heldSteps, 5);  // 88 down by 21 a step
+    EXPECT_EQ(amount, 0);
+    colourschemestate nine;
+    render::setColourScheme(nine, 9, false);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(colours.paletteA.red[k], reached.red[k]) << k;
+        EXPECT_EQ(colours.paletteA.green[k], reached.green[k]) << k;
+        EXPECT_EQ(colours.paletteB.red[k], nine.paletteB.red[k]) << k;
+    }
+
+    int movingSteps = 0;
+    while (colours.flashState == 2) {
+        render::stepPalette(colours, amount, direction);
+        ++movingSteps;
+        ASSERT_LT(movingSteps, 100);
+    }
+    EXPECT_EQ(colours.currentScheme, 9);
+    EXPECT_EQ(colours.paletteA.red, nine.paletteA.red);
 }
 
 TEST(PaletteStep, UnusedSettersFillThePalettes) {
