@@ -172,7 +172,7 @@ const runending runEndings[] = {
     {"ArcadeRowWonPlaysWonderfulInsteadOfGameOver", 0, 1, 2000, 2000, 0, 0, true, 1},
 };
 
-class RunEndingTest : public gamefixture, public ::testing::WithParamInterface<runending> {};
+using RunEndingTest = zvtest::gamecases<runending>;
 
 TEST_P(RunEndingTest, ResultVoicesAndSaves) {
     const runending& e = GetParam();
@@ -198,8 +198,7 @@ TEST_P(RunEndingTest, ResultVoicesAndSaves) {
     EXPECT_EQ(countSound("wonderful"), e.wonderfulVoices);
 }
 
-INSTANTIATE_TEST_SUITE_P(CollisionTest, RunEndingTest, ::testing::ValuesIn(runEndings),
-                         [](const ::testing::TestParamInfo<runending>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CollisionTest, RunEndingTest, ::testing::ValuesIn(runEndings), zvtest::casename{});
 
 TEST_F(CollisionTest, TutorialDeathReturnsToTheWallLesson) {
     playing(0);
