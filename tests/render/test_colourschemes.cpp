@@ -232,6 +232,62 @@ TEST(PaletteStep, PulseCycleLasts129Steps) {
     EXPECT_EQ(colours.blendedPalette.red, expected.blendedPalette.red);
 }
 
+namespace {
+
+// Runs the palette step while a fade holds; the shown colours must stay as they
+// were. Returns the steps the hold took.
+int stepThroughHold(colourschemestate& colours, int& amount, int& direction) {
+    const colourpalette held = colours.blendedPalette;
+    int steps = 0;
+    while (colours.flashState == 1 && steps < 100) {
+        render::stepPalette(colours, amount, direction);
+        ++steps;
+        if (colours.flashState == 1) {
+            EXPECT_EQ(colours.blendedPalette.red, held.red) << "held step " << steps;
+            EXPECT_EQ(colours.blendedPalette.green, held.green) << "held step " << steps;
+        }
+    }
+    EXPECT_LT(steps, 100) << "the hold never ended";
+    return steps;
+}
+
+// Runs the palette step while a fade moves; returns the steps it took.
+int stepThroughMove(colourschemestate& colours, int& amount, int& direction) {
+    int steps = 0;
+    while (colours.flashState == 2 && steps < 100) {
+        render::stepPalette(colours, amount, direction);
+        ++steps;
+    }
+    EXPECT_LT(steps, 100) << "the move never ended";
+    return steps;
+}
+
+// At the end of a hold: the held colours 0..7 in palette A, the new scheme in B.
+void expectSwitchedFrom(const colourschemestate& colours, const colourpalette& held, int scheme) {
+    colourschemestate target;
+    render::setColourScheme(target, scheme, false);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(colours.paletteA.red[k], held.red[k]) << "A " << k;
+        EXPECT_EQ(colours.paletteA.green[k], held.green[k]) << "A " << k;
+        EXPECT_EQ(colours.paletteA.blue[k], held.blue[k]) << "A " << k;
+        EXPECT_EQ(colours.paletteB.red[k], target.paletteB.red[k]) << "B " << k;
+        EXPECT_EQ(colours.paletteB.green[k], target.paletteB.green[k]) << "B " << k;
+        EXPECT_EQ(colours.paletteB.blue[k], target.paletteB.blue[k]) << "B " << k;
+    }
+}
+
+// At the end of a move: the scheme itself, palette A included.
+void expectArrivedAt(const colourschemestate& colours, int scheme) {
+    colourschemestate target;
+    render::setColourScheme(target, scheme, false);
+    EXPECT_EQ(colours.flashState, 0);
+    EXPECT_EQ(colours.currentScheme, scheme);
+    EXPECT_EQ(colours.paletteA.red, target.paletteA.red);
+    EXPECT_EQ(colours.paletteA.green, target.paletteA.green);
+}
+
+}  // namespace
+
 TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
     colourschemestate colours;
     render::setColourScheme(colours, 0, false);
@@ -243,33 +299,12 @@ TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.currentScheme, 0);
 
-    int heldSteps = 0;
-    while (colours.flashState == 1) {
-        render::stepPalette(colours, amount, direction);
-        ++heldSteps;
-        if (colours.flashState == 1) {
-            EXPECT_EQ(colours.blendedPalette.red, shown.red);
-        }
-        ASSERT_LT(heldSteps, 100);
-    }
-    EXPECT_EQ(heldSteps, 9);
+    EXPECT_EQ(stepThroughHold(colours, amount, direction), 9);
     EXPECT_EQ(amount, 0);
-    // Held colours in A, the new scheme in B.
-    EXPECT_EQ(colours.paletteA.red[2], shown.red[2]);
-    colourschemestate target;
-    render::setColourScheme(target, 5, false);
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(colours.paletteB.green[k], target.paletteB.green[k]) << k;
+    expectSwitchedFrom(colours, shown, 5);
 
-    int movingSteps = 0;
-    while (colours.flashState == 2) {
-        render::stepPalette(colours, amount, direction);
-        ++movingSteps;
-        ASSERT_LT(movingSteps, 100);
-    }
-    EXPECT_EQ(movingSteps, 33);
-    EXPECT_EQ(colours.flashState, 0);
-    EXPECT_EQ(colours.currentScheme, 5);
-    EXPECT_EQ(colours.paletteA.red, target.paletteA.red);
+    EXPECT_EQ(stepThroughMove(colours, amount, direction), 33);
+    expectArrivedAt(colours, 5);
     EXPECT_EQ(amount, 255);
     EXPECT_EQ(direction, 2);
 }
@@ -289,23 +324,10 @@ TEST(PaletteStep, NewFadeDuringHoldOnlyChangesTheTarget) {
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.queuedScheme, 9);
 
-    int heldSteps = 0;
-    while (colours.flashState == 1) {
-        EXPECT_EQ(colours.blendedPalette.red, shown.red) << "held step " << heldSteps;
-        render::stepPalette(colours, amount, direction);
-        ++heldSteps;
-        ASSERT_LT(heldSteps, 100);
-    }
-    EXPECT_EQ(heldSteps, 9);  // 179 down by 21 a step
-    colourschemestate nine;
-    render::setColourScheme(nine, 9, false);
-    for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(colours.paletteA.red[k], shown.red[k]) << k;
-        EXPECT_EQ(colours.paletteB.red[k], nine.paletteB.red[k]) << k;
-    }
-    while (colours.flashState != 0) render::stepPalette(colours, amount, direction);
-    EXPECT_EQ(colours.currentScheme, 9);
-    EXPECT_EQ(colours.paletteA.red, nine.paletteA.red);
+    EXPECT_EQ(stepThroughHold(colours, amount, direction), 9);  // 179 down by 21 a step
+    expectSwitchedFrom(colours, shown, 9);
+    stepThroughMove(colours, amount, direction);
+    expectArrivedAt(colours, 9);
 }
 
 // A request while a fade is moving stops it where it is: those colours are held,
@@ -317,7 +339,7 @@ TEST(PaletteStep, NewFadeWhileMovingHoldsTheColoursReached) {
     int amount = 255;
     int direction = 2;
     render::fadeToColourScheme(colours, 5);
-    while (colours.flashState == 1) render::stepPalette(colours, amount, direction);
+    stepThroughHold(colours, amount, direction);
     for (int k = 0; k < 12; ++k) render::stepPalette(colours, amount, direction);
     ASSERT_EQ(colours.flashState, 2);
     ASSERT_EQ(amount, 88);
@@ -330,33 +352,11 @@ TEST(PaletteStep, NewFadeWhileMovingHoldsTheColoursReached) {
     render::fadeToColourScheme(colours, 9);
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.queuedScheme, 9);
-    int heldSteps = 0;
-    while (colours.flashState == 1) {
-        render::stepPalette(colours, amount, direction);
-        ++heldSteps;
-        if (colours.flashState == 1) {
-            EXPECT_EQ(colours.blendedPalette.red, reached.red) << "held step " << heldSteps;
-        }
-        ASSERT_LT(heldSteps, 100);
-    }
-    EXPECT_EQ(heldSteps, 5);  // 88 down by 21 a step
+    EXPECT_EQ(stepThroughHold(colours, amount, direction), 5);  // 88 down by 21 a step
     EXPECT_EQ(amount, 0);
-    colourschemestate nine;
-    render::setColourScheme(nine, 9, false);
-    for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(colours.paletteA.red[k], reached.red[k]) << k;
-        EXPECT_EQ(colours.paletteA.green[k], reached.green[k]) << k;
-        EXPECT_EQ(colours.paletteB.red[k], nine.paletteB.red[k]) << k;
-    }
-
-    int movingSteps = 0;
-    while (colours.flashState == 2) {
-        render::stepPalette(colours, amount, direction);
-        ++movingSteps;
-        ASSERT_LT(movingSteps, 100);
-    }
-    EXPECT_EQ(colours.currentScheme, 9);
-    EXPECT_EQ(colours.paletteA.red, nine.paletteA.red);
+    expectSwitchedFrom(colours, reached, 9);
+    stepThroughMove(colours, amount, direction);
+    expectArrivedAt(colours, 9);
 }
 
 TEST(PaletteStep, UnusedSettersFillThePalettes) {
