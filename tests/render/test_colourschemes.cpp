@@ -286,14 +286,25 @@ void expectArrivedAt(const colourschemestate& colours, int scheme) {
     EXPECT_EQ(colours.paletteA.green, target.paletteA.green);
 }
 
+// Scheme 0 shown at the top of the pulse (blend 255, about to fall): where the
+// fades below start.
+struct pulsetop {
+    pulsetop() {
+        render::setColourScheme(colours, 0, false);
+        render::blendPalette(colours, 255);
+    }
+    colourschemestate colours;
+    int amount = 255;
+    int direction = 2;
+};
+
 }  // namespace
 
 TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
-    colourschemestate colours;
-    render::setColourScheme(colours, 0, false);
-    render::blendPalette(colours, 255);
-    int amount = 255;
-    int direction = 2;
+    pulsetop top;
+    colourschemestate& colours = top.colours;
+    int& amount = top.amount;
+    int& direction = top.direction;
     const colourpalette shown = colours.blendedPalette;
     render::fadeToColourScheme(colours, 5);
     EXPECT_EQ(colours.flashState, 1);
@@ -333,11 +344,10 @@ TEST(PaletteStep, NewFadeDuringHoldOnlyChangesTheTarget) {
 // A request while a fade is moving stops it where it is: those colours are held,
 // then become palette A for the move to the new scheme.
 TEST(PaletteStep, NewFadeWhileMovingHoldsTheColoursReached) {
-    colourschemestate colours;
-    render::setColourScheme(colours, 0, false);
-    render::blendPalette(colours, 255);
-    int amount = 255;
-    int direction = 2;
+    pulsetop top;
+    colourschemestate& colours = top.colours;
+    int& amount = top.amount;
+    int& direction = top.direction;
     render::fadeToColourScheme(colours, 5);
     stepThroughHold(colours, amount, direction);
     for (int k = 0; k < 12; ++k) render::stepPalette(colours, amount, direction);
