@@ -137,6 +137,9 @@ protected:
         ASSERT_NE(shots, nullptr);
         // Without a window manager the keyboard follows the pointer.
         ASSERT_EQ(std::system(("xdotool mousemove --window " + windowId + " 384 240").c_str()), 0);
+        Window child = 0;
+        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
+                              &windowX, &windowY, &child);
         // The window shows before start-up has loaded sounds and fonts, and keys sent
         // before the first steps are lost: wait until the name entry is drawn.
         bool drawn = false;
@@ -162,15 +165,6 @@ protected:
     // The game's 768x480 window as it is on the screen; saved as a PPM file.
     image screenshot(const std::string& name) {
         image shot;
-        // The window first shows at (-1, -1) and is centred once start-up runs, so
-        // its place is taken at each grab; nothing is grabbed while part of it is
-        // off the screen (the X server would refuse the request).
-        Window child = 0;
-        XTranslateCoordinates(shots, static_cast<Window>(std::stoul(windowId)), DefaultRootWindow(shots), 0, 0,
-                              &windowX, &windowY, &child);
-        if (windowX < 0 || windowY < 0 || windowX + 768 > DisplayWidth(shots, DefaultScreen(shots)) ||
-            windowY + 480 > DisplayHeight(shots, DefaultScreen(shots)))
-            return shot;
         XImage* grabbed = XGetImage(shots, DefaultRootWindow(shots), windowX, windowY, 768, 480, AllPlanes, ZPixmap);
         if (!grabbed) return shot;
         shot.width = 768;
