@@ -1,5 +1,5 @@
 #pragma once
-// Scene points and the perspective projection. The scene (Part of the draw pass)
+// Scene points and the perspective projection. The scene each display draws
 // is built as points in scene space, x right, y down, z away from the viewer,
 // turned by the camera's tilt and spin, pushed away by a depth that depends on the
 // view and projected with a pinhole camera onto the 768x480 design area.

@@ -116,28 +116,35 @@ TEST(PulseTables, TitleTrackHasNoneAndHigherTracksShareTheSpare) {
     EXPECT_EQ(*std::max_element(spare.begin(), spare.end()), 99);
 }
 
-TEST(PulseTables, TableOneGivenEntries) {
-    std::vector<int> t = table(1);
-    expectZeros(t, 0, 9, "opening");
-    expectRun(t, 10, {13, 13, 13, 13, 13, 13, 13, 12, 12, 13, 13, 13, 11, 11, 12, 12, 13, 13, 13, 14}, "entries 10..29");
-    EXPECT_EQ(firstIndexOf(t, 80), 7289);
-    expectZeros(t, 11367, 11440, "tail");
-}
+// Entries the design fixes in the three tables taken from their tracks: the
+// silent opening, the first values after it, where the loudest value first
+// comes, and how the table ends.
+struct givenentries {
+    int track;
+    int lastOpeningZero;
+    std::vector<int> firstValues;  // from the entry after the opening
+    int loudest;
+    int firstLoudestEntry;
+    std::vector<int> ending;  // the last entries of the table
+};
 
-TEST(PulseTables, TableTwoGivenEntries) {
-    std::vector<int> t = table(2);
-    expectZeros(t, 0, 10, "opening");
-    expectRun(t, 11, {4, 4, 4, 4, 4, 4, 12, 12, 12, 5, 5, 5, 5, 5, 7, 7, 7, 12, 12}, "entries 11..29");
-    EXPECT_EQ(firstIndexOf(t, 100), 3158);
-    expectRun(t, 8825, {11, 11, 9, 9, 9}, "last five");
-}
+std::vector<int> zeros(int count) { return std::vector<int>(static_cast<size_t>(count), 0); }
 
-TEST(PulseTables, TableThreeGivenEntries) {
-    std::vector<int> t = table(3);
-    expectZeros(t, 0, 9, "opening");
-    expectRun(t, 10, {84, 84, 71, 71, 71, 71, 71, 35, 35, 69, 69, 69, 55, 55, 61, 61, 61, 55, 55, 55}, "entries 10..29");
-    EXPECT_EQ(firstIndexOf(t, 100), 30);
-    expectZeros(t, 9676, 9733, "tail");
+TEST(PulseTables, GivenEntriesOfTheTrackTables) {
+    const givenentries tables[] = {
+        {1, 9, {13, 13, 13, 13, 13, 13, 13, 12, 12, 13, 13, 13, 11, 11, 12, 12, 13, 13, 13, 14}, 80, 7289, zeros(74)},
+        {2, 10, {4, 4, 4, 4, 4, 4, 12, 12, 12, 5, 5, 5, 5, 5, 7, 7, 7, 12, 12}, 100, 3158, {11, 11, 9, 9, 9}},
+        {3, 9, {84, 84, 71, 71, 71, 71, 71, 35, 35, 69, 69, 69, 55, 55, 61, 61, 61, 55, 55, 55}, 100, 30, zeros(58)},
+    };
+    for (const givenentries& g : tables) {
+        SCOPED_TRACE("table " + std::to_string(g.track));
+        std::vector<int> t = table(g.track);
+        expectZeros(t, 0, g.lastOpeningZero, "opening");
+        expectRun(t, g.lastOpeningZero + 1, g.firstValues, "first values");
+        EXPECT_EQ(firstIndexOf(t, g.loudest), g.firstLoudestEntry);
+        ASSERT_GE(t.size(), g.ending.size());
+        expectRun(t, static_cast<int>(t.size() - g.ending.size()), g.ending, "ending");
+    }
 }
 
 TEST(PulseTables, TableFourIsATriangleOncePerSecond) {

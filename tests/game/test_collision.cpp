@@ -84,22 +84,6 @@ TEST_F(CollisionTest, TwoWallsGiveOneDeath) {
     EXPECT_EQ(countSound("die"), 1);
 }
 
-TEST_F(CollisionTest, EscapeEndsTheRunWithoutTheVoice) {
-    playing(1);
-    gameclass& g = game();
-    g.runTime = 500;
-    g.bestTimes[1] = 900;
-    g.hitCounter = 2;  // as Escape leaves it
-    g.quitRequest = 1;
-    scripteddraws draws;
-    game::updateGame(*app, draws);
-    EXPECT_EQ(g.gameOverCounter, 1);
-    for (int k = 0; k < 9; ++k) game::updateGame(*app, draws);
-    EXPECT_EQ(g.gameOverCounter, 10);
-    EXPECT_EQ(countSound("gameover"), 0);
-    EXPECT_EQ(g.quitRequest, 0);
-}
-
 // What happens at each value of the death counter, outside the tutorial.
 TEST_F(CollisionTest, DeathTimeline) {
     playing(0);
@@ -167,35 +151,54 @@ TEST_F(CollisionTest, DeathTimeline) {
     EXPECT_EQ(countSound("wonderful"), 1);
 }
 
-TEST_F(CollisionTest, GameOverVoiceAndSaveOnlyWhenDue) {
-    playing(2);
+// The voice at the tenth step of a death and at the zoom out, by how the run
+// ended; none of these runs set a record, so the records file stays unwritten.
+struct runending {
+    const char* name;
+    int level;
+    int arcadeMode;
+    int runTime;
+    int bestTime;
+    int quitRequest;  // 1: ended by Escape
+    int gameOverVoices;
+    bool arcadeRow;
+    int wonderfulVoices;
+};
+
+const runending runEndings[] = {
+    {"EscapeHasNoVoice", 1, 0, 500, 900, 1, 0, false, 0},
+    {"HitWithoutARecordHasTheGameOverVoice", 2, 0, 300, 900, 0, 1, false, 0},
+    // 2000 beats the default "SQUARE" row.
+    {"ArcadeRowWonPlaysWonderfulInsteadOfGameOver", 0, 1, 2000, 2000, 0, 0, true, 1},
+};
+
+using RunEndingTest = zvtest::gamecases<runending>;
+
+TEST_P(RunEndingTest, ResultVoicesAndSaves) {
+    const runending& e = GetParam();
+    playing(e.level);
     gameclass& g = game();
-    g.runTime = 300;
-    g.bestTimes[2] = 900;  // no record this run
-    g.hitCounter = 2;
+    g.arcadeMode = e.arcadeMode;
+    g.runTime = e.runTime;
+    g.bestTimes[e.level] = e.bestTime;
+    g.hitCounter = 2;  // as a hit or Escape leaves it
+    g.quitRequest = e.quitRequest;
     const std::string records = save::saveFilePath("/zarvort.dat");
     std::filesystem::remove(records);
     scripteddraws draws;
-    for (int k = 0; k < 10; ++k) game::updateGame(*app, draws);
+    game::updateGame(*app, draws);
+    EXPECT_EQ(g.gameOverCounter, 1);
+    for (int k = 0; k < 9; ++k) game::updateGame(*app, draws);
     EXPECT_EQ(g.gameOverCounter, 10);
-    EXPECT_EQ(countSound("gameover"), 1);
+    EXPECT_EQ(countSound("gameover"), e.gameOverVoices);
+    EXPECT_EQ(g.arcadeEntryRow >= 0, e.arcadeRow);
+    EXPECT_EQ(g.quitRequest, 0);
     EXPECT_FALSE(std::filesystem::exists(records));
+    while (g.zoom < 200) game::updateGame(*app, draws);
+    EXPECT_EQ(countSound("wonderful"), e.wonderfulVoices);
 }
 
-TEST_F(CollisionTest, ArcadeEntryPlaysWonderfulInsteadOfGameOver) {
-    playing(0);
-    gameclass& g = game();
-    g.arcadeMode = 1;
-    g.runTime = 2000;  // beats the default "SQUARE" row
-    g.bestTimes[0] = 2000;
-    g.hitCounter = 2;
-    scripteddraws draws;
-    for (int k = 0; k < 10; ++k) game::updateGame(*app, draws);
-    EXPECT_GE(g.arcadeEntryRow, 0);
-    EXPECT_EQ(countSound("gameover"), 0);
-    while (g.zoom < 200) game::updateGame(*app, draws);
-    EXPECT_EQ(countSound("wonderful"), 1);
-}
+INSTANTIATE_TEST_SUITE_P(CollisionTest, RunEndingTest, ::testing::ValuesIn(runEndings), zvtest::casename{});
 
 TEST_F(CollisionTest, TutorialDeathReturnsToTheWallLesson) {
     playing(0);

@@ -260,41 +260,52 @@ TEST_F(UpdateTest, SchedulerDrawOrderPerLevel) {
     }
 }
 
-TEST_F(UpdateTest, SchedulerWaitsAndCountsDown) {
-    playing(0);
+// One scheduler call in states the request table above does not reach: the delay
+// count on its own, a tilt request, and a spin redraw against a source that is
+// stuck. Every draw here answers 0.
+struct schedulercall {
+    const char* name;
+    int level;
+    int shapeChangeQueued;
+    int patternCounter;
+    int spinClass;
+    int delayBefore;
+    int delayAfter;  // -1: set by the pattern placed
+    int spinAfter;
+    bool tilt;
+    std::size_t mostDraws;
+};
+
+const schedulercall schedulerCalls[] = {
+    {"LevelZeroWaitsForTheShapeChange", 0, 1, 0, 0, 3, 3, 0, false, 0},
+    {"LevelOneAlwaysCounts", 1, 1, 0, 0, 3, 2, 0, false, 0},
+    // No pattern: the next request comes five steps later.
+    {"LevelZeroTiltAtSixty", 0, 0, 60, 0, 1, 5, 2, true, 2},
+    // 2 + 0 is the class already shown, for ever: the redraws still end.
+    {"SpinRedrawsEndOnAStuckSource", 2, 0, 5, 2, 1, -1, 3, false, 199},
+};
+
+using SchedulerCallTest = zvtest::gamecases<schedulercall>;
+
+TEST_P(SchedulerCallTest, DelaySpinAndTilt) {
+    const schedulercall& c = GetParam();
+    playing(c.level);
     gameclass& g = game();
+    g.shapeChangeQueued = c.shapeChangeQueued;
+    g.patternCounter = c.patternCounter;
+    g.spinClass = c.spinClass;
+    g.nextPatternDelay = c.delayBefore;
     scripteddraws draws;
-    g.nextPatternDelay = 3;
-    g.shapeChangeQueued = 1;
     game::schedulePatterns(g, draws);
-    EXPECT_EQ(g.nextPatternDelay, 3) << "level 0 waits for the shape change";
-    g.levelState = levelstate::secondLevel;
-    game::schedulePatterns(g, draws);
-    EXPECT_EQ(g.nextPatternDelay, 2) << "level 1 always counts";
-    EXPECT_TRUE(draws.asked.empty());
-
-    // Tilt request: the next request comes five steps later.
-    playing(0);
-    g.shapeChangeQueued = 0;
-    g.patternCounter = 60;
-    g.nextPatternDelay = 1;
-    g.spinClass = 0;
-    game::schedulePatterns(g, draws);
-    EXPECT_EQ(g.nextPatternDelay, 5);
-    EXPECT_GT(g.tiltFxState, 0);
+    if (c.delayAfter >= 0) {
+        EXPECT_EQ(g.nextPatternDelay, c.delayAfter);
+    }
+    EXPECT_EQ(g.spinClass, c.spinAfter);
+    EXPECT_EQ(g.tiltFxState > 0, c.tilt);
+    EXPECT_LE(draws.asked.size(), c.mostDraws);
 }
 
-TEST_F(UpdateTest, SpinRedrawsEndOnAStuckSource) {
-    playing(2);
-    gameclass& g = game();
-    g.patternCounter = 5;
-    g.spinClass = 2;
-    g.nextPatternDelay = 1;
-    zvtest::stuckdraws stuck(0);  // always 2 + 0, the class already shown
-    game::schedulePatterns(g, stuck);
-    EXPECT_EQ(g.spinClass, 3);
-    EXPECT_LT(stuck.count, 200);
-}
+INSTANTIATE_TEST_SUITE_P(UpdateTest, SchedulerCallTest, ::testing::ValuesIn(schedulerCalls), zvtest::casename{});
 
 TEST_F(UpdateTest, StepOrderZoomsInAndRunsThePaletteStep) {
     playing(0);

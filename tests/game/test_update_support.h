@@ -102,6 +102,18 @@ protected:
     std::shared_ptr<std::vector<std::string>> sounds;
 };
 
+// A table of cases, each run on a fresh game; a case's row names it by its
+// `name` (letters and digits only, as test names must be).
+template <typename row>
+class gamecases : public gamefixture, public ::testing::WithParamInterface<row> {};
+
+struct casename {
+    template <typename row>
+    std::string operator()(const ::testing::TestParamInfo<row>& info) const {
+        return info.param.name;
+    }
+};
+
 // Puts one live wall into the table at a slot of the test's choosing.
 inline void placeWall(gameclass& game, int slot, int side, int distance, int thickness) {
     game.walls[slot].side = side;

@@ -232,49 +232,97 @@ TEST(PaletteStep, PulseCycleLasts129Steps) {
     EXPECT_EQ(colours.blendedPalette.red, expected.blendedPalette.red);
 }
 
-TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
+namespace {
+
+// Runs the palette step while a fade holds; the shown colours must stay as they
+// were. Returns the steps the hold took.
+int stepThroughHold(colourschemestate& colours, int& amount, int& direction) {
+    const colourpalette held = colours.blendedPalette;
+    int steps = 0;
+    while (colours.flashState == 1 && steps < 100) {
+        render::stepPalette(colours, amount, direction);
+        ++steps;
+        if (colours.flashState == 1) {
+            EXPECT_EQ(colours.blendedPalette.red, held.red) << "held step " << steps;
+            EXPECT_EQ(colours.blendedPalette.green, held.green) << "held step " << steps;
+        }
+    }
+    EXPECT_LT(steps, 100) << "the hold never ended";
+    return steps;
+}
+
+// Runs the palette step while a fade moves; returns the steps it took.
+int stepThroughMove(colourschemestate& colours, int& amount, int& direction) {
+    int steps = 0;
+    while (colours.flashState == 2 && steps < 100) {
+        render::stepPalette(colours, amount, direction);
+        ++steps;
+    }
+    EXPECT_LT(steps, 100) << "the move never ended";
+    return steps;
+}
+
+// At the end of a hold: the held colours 0..7 in palette A, the new scheme in B.
+void expectSwitchedFrom(const colourschemestate& colours, const colourpalette& held, int scheme) {
+    colourschemestate target;
+    render::setColourScheme(target, scheme, false);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(colours.paletteA.red[k], held.red[k]) << "A " << k;
+        EXPECT_EQ(colours.paletteA.green[k], held.green[k]) << "A " << k;
+        EXPECT_EQ(colours.paletteA.blue[k], held.blue[k]) << "A " << k;
+        EXPECT_EQ(colours.paletteB.red[k], target.paletteB.red[k]) << "B " << k;
+        EXPECT_EQ(colours.paletteB.green[k], target.paletteB.green[k]) << "B " << k;
+        EXPECT_EQ(colours.paletteB.blue[k], target.paletteB.blue[k]) << "B " << k;
+    }
+}
+
+// At the end of a move: the scheme itself, palette A included.
+void expectArrivedAt(const colourschemestate& colours, int scheme) {
+    colourschemestate target;
+    render::setColourScheme(target, scheme, false);
+    EXPECT_EQ(colours.flashState, 0);
+    EXPECT_EQ(colours.currentScheme, scheme);
+    EXPECT_EQ(colours.paletteA.red, target.paletteA.red);
+    EXPECT_EQ(colours.paletteA.green, target.paletteA.green);
+}
+
+// Scheme 0 shown at the top of the pulse (blend 255, about to fall): where the
+// fades below start.
+struct pulsetop {
+    pulsetop() {
+        render::setColourScheme(colours, 0, false);
+        render::blendPalette(colours, 255);
+    }
     colourschemestate colours;
-    render::setColourScheme(colours, 0, false);
-    render::blendPalette(colours, 255);
     int amount = 255;
     int direction = 2;
+};
+
+}  // namespace
+
+TEST(PaletteStep, FadeHoldsThenMovesToTheNewScheme) {
+    pulsetop top;
+    colourschemestate& colours = top.colours;
+    int& amount = top.amount;
+    int& direction = top.direction;
     const colourpalette shown = colours.blendedPalette;
     render::fadeToColourScheme(colours, 5);
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.currentScheme, 0);
 
-    int heldSteps = 0;
-    while (colours.flashState == 1) {
-        render::stepPalette(colours, amount, direction);
-        ++heldSteps;
-        if (colours.flashState == 1) {
-            EXPECT_EQ(colours.blendedPalette.red, shown.red);
-        }
-        ASSERT_LT(heldSteps, 100);
-    }
-    EXPECT_EQ(heldSteps, 9);
+    EXPECT_EQ(stepThroughHold(colours, amount, direction), 9);
     EXPECT_EQ(amount, 0);
-    // Held colours in A, the new scheme in B.
-    EXPECT_EQ(colours.paletteA.red[2], shown.red[2]);
-    colourschemestate target;
-    render::setColourScheme(target, 5, false);
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(colours.paletteB.green[k], target.paletteB.green[k]) << k;
+    expectSwitchedFrom(colours, shown, 5);
 
-    int movingSteps = 0;
-    while (colours.flashState == 2) {
-        render::stepPalette(colours, amount, direction);
-        ++movingSteps;
-        ASSERT_LT(movingSteps, 100);
-    }
-    EXPECT_EQ(movingSteps, 33);
-    EXPECT_EQ(colours.flashState, 0);
-    EXPECT_EQ(colours.currentScheme, 5);
-    EXPECT_EQ(colours.paletteA.red, target.paletteA.red);
+    EXPECT_EQ(stepThroughMove(colours, amount, direction), 33);
+    expectArrivedAt(colours, 5);
     EXPECT_EQ(amount, 255);
     EXPECT_EQ(direction, 2);
 }
 
-TEST(PaletteStep, NewFadeDuringHoldRestartsTheWait) {
+// A second request while the first still holds: the hold goes on from the amount
+// it had reached (nothing refills it) and the switch goes to the new target.
+TEST(PaletteStep, NewFadeDuringHoldOnlyChangesTheTarget) {
     colourschemestate colours;
     render::setColourScheme(colours, 0, true);
     int amount = 200;
@@ -282,11 +330,43 @@ TEST(PaletteStep, NewFadeDuringHoldRestartsTheWait) {
     render::fadeToColourScheme(colours, 5);
     render::stepPalette(colours, amount, direction);
     EXPECT_EQ(amount, 179);  // +4 pulse, -25 hold
+    const colourpalette shown = colours.blendedPalette;
     render::fadeToColourScheme(colours, 9);
     EXPECT_EQ(colours.flashState, 1);
     EXPECT_EQ(colours.queuedScheme, 9);
-    while (colours.flashState != 0) render::stepPalette(colours, amount, direction);
-    EXPECT_EQ(colours.currentScheme, 9);
+
+    EXPECT_EQ(stepThroughHold(colours, amount, direction), 9);  // 179 down by 21 a step
+    expectSwitchedFrom(colours, shown, 9);
+    stepThroughMove(colours, amount, direction);
+    expectArrivedAt(colours, 9);
+}
+
+// A request while a fade is moving stops it where it is: those colours are held,
+// then become palette A for the move to the new scheme.
+TEST(PaletteStep, NewFadeWhileMovingHoldsTheColoursReached) {
+    pulsetop top;
+    colourschemestate& colours = top.colours;
+    int& amount = top.amount;
+    int& direction = top.direction;
+    render::fadeToColourScheme(colours, 5);
+    stepThroughHold(colours, amount, direction);
+    for (int k = 0; k < 12; ++k) render::stepPalette(colours, amount, direction);
+    ASSERT_EQ(colours.flashState, 2);
+    ASSERT_EQ(amount, 88);
+    ASSERT_EQ(direction, 1);
+    const colourpalette reached = colours.blendedPalette;
+    colourschemestate five;
+    render::setColourScheme(five, 5, false);
+    ASSERT_NE(reached.red, five.paletteA.red) << "the first fade is still under way";
+
+    render::fadeToColourScheme(colours, 9);
+    EXPECT_EQ(colours.flashState, 1);
+    EXPECT_EQ(colours.queuedScheme, 9);
+    EXPECT_EQ(stepThroughHold(colours, amount, direction), 5);  // 88 down by 21 a step
+    EXPECT_EQ(amount, 0);
+    expectSwitchedFrom(colours, reached, 9);
+    stepThroughMove(colours, amount, direction);
+    expectArrivedAt(colours, 9);
 }
 
 TEST(PaletteStep, UnusedSettersFillThePalettes) {

@@ -331,30 +331,40 @@ TEST_F(MenuTexts, TitleWritesOnlyTheChosenEntry) {
 }
 
 TEST_F(MenuTexts, OptionWordsNameTheAction) {
-    game.fullscreen = 0;
-    game.soundEnabled = 1;
-    game.vsyncSetting = 1;
-    game.arcadeMode = 0;
-    game.menuCursor = 0;
-    menu(4);
-    EXPECT_EQ(words(), (std::vector<std::string>{"ESC - RETURN TO MENU", "OPTIONS", "CHANGE TO FULLSCREEN",
-                                                 "DISABLE SOUND", "DISABLE VSYNC", "ENABLE ARCADE MODE",
-                                                 "DELETE RECORDS", "CHANGE USERNAME"}));
-    expectText("OPTIONS", 2, 0, 90, textalign::centred, whiteText);
-    expectText("CHANGE USERNAME", 0, 0, 380, textalign::centred, whiteText);
-
-    game.fullscreen = 1;
-    game.soundEnabled = 0;
-    game.vsyncSetting = 2;
-    game.arcadeMode = 1;
-    game.menuCursor = 3;
-    trig.pulseValue = 10;
-    menu(4);
-    expectText("CHANGE TO WINDOW", 0, 0, 180, textalign::centred, whiteText);
-    expectText("ENABLE SOUND", 0, 0, 220, textalign::centred, whiteText);
-    expectText("ENABLE VSYNC", 0, 0, 260, textalign::centred, whiteText);
-    expectText("DISABLE ARCADE MODE", 0, 0, 300, textalign::centred, whiteText);
-    expectText("FOR ARCADES, TOURNAMENTS, PARTIES AND EVENTS!", 0, 0, 440, textalign::centred, greyText(138));
+    struct settings {
+        int fullscreen;
+        int soundEnabled;
+        int vsyncSetting;
+        int arcadeMode;
+        int menuCursor;
+        int pulseValue;
+        const char* toggles[4];  // the words of the first four items, top down
+        int hintGrey;            // the line under the items while the cursor is on arcade mode; 0: none
+    };
+    const settings rows[] = {
+        {0, 1, 1, 0, 0, 0, {"CHANGE TO FULLSCREEN", "DISABLE SOUND", "DISABLE VSYNC", "ENABLE ARCADE MODE"}, 0},
+        {1, 0, 2, 1, 3, 10, {"CHANGE TO WINDOW", "ENABLE SOUND", "ENABLE VSYNC", "DISABLE ARCADE MODE"}, 138},
+    };
+    const std::string hint = "FOR ARCADES, TOURNAMENTS, PARTIES AND EVENTS!";
+    for (const settings& r : rows) {
+        SCOPED_TRACE(r.toggles[0]);
+        game.fullscreen = r.fullscreen;
+        game.soundEnabled = r.soundEnabled;
+        game.vsyncSetting = r.vsyncSetting;
+        game.arcadeMode = r.arcadeMode;
+        game.menuCursor = r.menuCursor;
+        trig.pulseValue = r.pulseValue;
+        menu(4);
+        std::vector<std::string> expected{"ESC - RETURN TO MENU", "OPTIONS"};
+        expected.insert(expected.end(), std::begin(r.toggles), std::end(r.toggles));
+        expected.insert(expected.end(), {"DELETE RECORDS", "CHANGE USERNAME"});
+        if (r.hintGrey > 0) expected.push_back(hint);
+        EXPECT_EQ(words(), expected);
+        expectText("OPTIONS", 2, 0, 90, textalign::centred, whiteText);
+        for (int k = 0; k < 4; ++k) expectText(r.toggles[k], 0, 0, 180 + 40 * k, textalign::centred, whiteText);
+        expectText("CHANGE USERNAME", 0, 0, 380, textalign::centred, whiteText);
+        if (r.hintGrey > 0) expectText(hint, 0, 0, 440, textalign::centred, greyText(r.hintGrey));
+    }
 }
 
 TEST_F(MenuTexts, DeleteWarningBlinksYellow) {
