@@ -25,9 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/processtestkit.h"
-#include "app/screenshotkit.h"
-#include "save/savetestsupport.h"
+#include "app/desktopgametest.h"
 #include "toolkit/test_httpserver.h"
 
 namespace {
@@ -51,24 +49,9 @@ int difficultyOf(const recordedrequest& request) {
 
 bool isListRequest(const recordedrequest& request) { return request.uri == "/api/getBestScores"; }
 
-class EndToEndLeaderboard : public ::testing::Test {
+class EndToEndLeaderboard : public desktopgametest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(access(ZV_SERVICE_TEST_BINARY, X_OK), 0) << ZV_SERVICE_TEST_BINARY;
-        ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "needs Xvfb and xdotool";
-        ASSERT_TRUE(xserver.start()) << "could not start Xvfb";
-        setenv("DISPLAY", xserver.display.c_str(), 1);  // for xdotool, which finds the window
-        shotDir = std::string(ZV_BINARY_DIR) + "/e2e-leaderboard";
-        mkdir(shotDir.c_str(), 0777);
-        logPath = home.root + "/game.log";
-    }
-    void TearDown() override {
-        if (game > 0) {
-            kill(game, SIGKILL);
-            waitpid(game, nullptr, 0);
-        }
-        if (xdisplay) XCloseDisplay(xdisplay);
-    }
+    void SetUp() override { prepare(ZV_SERVICE_TEST_BINARY, "e2e-leaderboard"); }
 
     // A player who has named themselves and finished the tutorial, so runs are
     // real runs and the game opens on the title.
@@ -81,26 +64,10 @@ protected:
 
     void startGame() {
         seedSaves();
-        game = spawnGame(ZV_SERVICE_TEST_BINARY,
-                         {"DISPLAY=" + xserver.display, "XDG_DATA_HOME=" + home.root, "HOME=" + home.root + "/home",
-                          "ALSOFT_DRIVERS=null", "ALSOFT_CONF=/dev/null",
-                          "ZV_TEST_LEADERBOARD_URL=" + service.baseAddress()},
-                         ZV_SOURCE_DIR, logPath);
-        ASSERT_GT(game, 0);
-        const std::string id =
-            trimmed(commandOutput("timeout 60 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
-        ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
-        const std::string windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
-        window = static_cast<Window>(std::stoul(windowId));
-        xdisplay = XOpenDisplay(xserver.display.c_str());
-        ASSERT_NE(xdisplay, nullptr);
+        launch(ZV_SERVICE_TEST_BINARY, {"ZV_TEST_LEADERBOARD_URL=" + service.baseAddress()});
+        if (HasFatalFailure()) return;
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(xdisplay, &event, &error, &major, &minor)) << "no XTest";
-        // A grab of a window still moving into place fails; the next one is taken.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        // Without a window manager the keyboard follows the pointer.
-        XWarpPointer(xdisplay, None, window, 0, 0, 0, 0, 384, 240);
-        XSync(xdisplay, False);
         // Keys sent before the first steps are lost: wait until the title is drawn.
         ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed\n" << readFileText(logPath);
     }
@@ -132,8 +99,6 @@ protected:
                           const std::function<bool(const image&)>& matches) {
         return pressUntil(name, [&] { return matches(screenshot(shotName)); });
     }
-
-    image screenshot(const std::string& name) { return grabWindow(xdisplay, window, shotDir + "/" + name + ".ppm"); }
 
     // Screenshots every quarter second until the screen matches (bounded).
     bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
@@ -222,14 +187,7 @@ protected:
     }
 
     testhttpserver service;
-    TempDataHome home;
-    privatexserver xserver;
-    pid_t game = -1;
     int exitStatus = -1;
-    std::string logPath;
-    std::string shotDir;
-    Display* xdisplay = nullptr;  // keys and screenshots
-    Window window = 0;
 };
 
 }  // namespace

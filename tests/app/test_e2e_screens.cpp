@@ -8,71 +8,26 @@
 // the build as PPM files.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
-#include "app/processtestkit.h"
-#include "app/screenshotkit.h"
-#include "save/savetestsupport.h"
+#include "app/desktopgametest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class EndToEndScreens : public ::testing::Test {
+class EndToEndScreens : public desktopgametest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(access(ZV_GAME_BINARY, X_OK), 0) << ZV_GAME_BINARY;
-        ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool")) << "needs Xvfb and xdotool";
-        ASSERT_TRUE(server.start()) << "could not start Xvfb";
-        // xdotool and the game both talk to the private server.
-        setenv("DISPLAY", server.display.c_str(), 1);
-        shotDir = std::string(ZV_BINARY_DIR) + "/e2e-screens";
-        mkdir(shotDir.c_str(), 0777);
-        logPath = home.root + "/game.log";
-    }
-    void TearDown() override {
-        if (game > 0) {
-            kill(game, SIGKILL);
-            waitpid(game, nullptr, 0);
-        }
-        if (shots) XCloseDisplay(shots);
-    }
+    void SetUp() override { prepare(ZV_GAME_BINARY, "e2e-screens"); }
 
     void startGame() {
-        // A sound system without output.
-        game = spawnGame(ZV_GAME_BINARY,
-                         {"DISPLAY=" + server.display, "XDG_DATA_HOME=" + home.root, "HOME=" + home.root + "/home",
-                          "ALSOFT_DRIVERS=null", "ALSOFT_CONF=/dev/null"},
-                         ZV_SOURCE_DIR, logPath);
-        ASSERT_GT(game, 0);
-        const std::string id =
-            trimmed(commandOutput("timeout 30 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
-        ASSERT_FALSE(id.empty()) << "no game window\n" << readFileText(logPath);
-        windowId = id.substr(id.rfind('\n') == std::string::npos ? 0 : id.rfind('\n') + 1);
-        window = static_cast<Window>(std::stoul(windowId));
-        shots = XOpenDisplay(server.display.c_str());
-        ASSERT_NE(shots, nullptr);
-        // A request about a window that is gone fails the test, not the process.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        // The window shows where GLUT puts it, partly off the screen, until start-up
-        // centres it; only then can the screenshots take it whole.
-        bool placed = false;
-        for (int k = 0; k < 120 && !placed; ++k) {
-            placed = windowOnScreen();
-            if (!placed) std::this_thread::sleep_for(250ms);
-        }
-        ASSERT_TRUE(placed) << "the window never came on the screen whole\n" << readFileText(logPath);
-        // Without a window manager the keyboard follows the pointer.
-        ASSERT_EQ(std::system(("xdotool mousemove --window " + windowId + " 384 240").c_str()), 0);
+        launch(ZV_GAME_BINARY);
+        if (HasFatalFailure()) return;
         // The window shows before start-up has loaded sounds and fonts, and keys sent
         // before the first steps are lost: wait until the name entry is drawn.
         bool drawn = false;
@@ -86,12 +41,6 @@ protected:
 
     bool running() { return waitpid(game, nullptr, WNOHANG) == 0; }
 
-    bool windowOnScreen() {
-        int x = 0;
-        int y = 0;
-        return ::windowOnScreen(shots, window, x, y);
-    }
-
     int waitForExit(int seconds) { return ::waitForExit(game, seconds); }
 
     // One key held for about three game steps in one xdotool call, then a pause
@@ -100,17 +49,6 @@ protected:
         ASSERT_EQ(std::system(("xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()), 0) << name;
         std::this_thread::sleep_for(250ms);
     }
-
-    image screenshot(const std::string& name) { return grabWindow(shots, window, shotDir + "/" + name + ".ppm"); }
-
-    TempDataHome home;
-    privatexserver server;
-    pid_t game = -1;
-    std::string windowId;
-    Window window = 0;
-    std::string logPath;
-    std::string shotDir;
-    Display* shots = nullptr;
 };
 
 }  // namespace
