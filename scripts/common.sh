@@ -10,6 +10,7 @@ ZV_PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libxtst-dev
   openbox wmctrl
+  valgrind
   fonts-dejavu-core
 )
 
