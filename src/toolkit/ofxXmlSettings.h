@@ -72,8 +72,9 @@ public:
     void swap(ofxXmlSettings& other);
 
     // Values: the element's text pieces joined, whatever comments stand
-    // between them. A missing element, or one without text, gives the default. Integers read the decimal number at the start of the text
-    // (0 when it does not begin with one), saturating at the int range.
+    // between them. A missing element, or one without text, gives the default.
+    // Integers read the decimal number at the start of the text (0 when it does
+    // not begin with one), saturating at the int range.
     int getValue(const std::string& path, int defaultValue, int which = 0) const;
     double getValue(const std::string& path, double defaultValue, int which = 0) const;
     std::string getValue(const std::string& path, const std::string& defaultValue, int which = 0) const;
