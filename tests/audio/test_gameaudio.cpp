@@ -21,6 +21,9 @@
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
 
+#include "app/processtestkit.h"
+#include "app/screenshotkit.h"
+
 extern char** environ;
 
 using namespace audiotest;
@@ -140,8 +143,10 @@ bool requestClose(const std::string& title) {
 }
 
 // The game in the source folder with OpenAL Soft writing its stereo mix to a WAV
-// file, a data folder of its own and its output in a log.
+// file, a data folder of its own and its output in a log, on an X server of its
+// own (so no other test's window can take the keyboard or the pointer).
 struct GameWithMix {
+    privatexserver xserver;
     std::string wav = (scratchDir() / "game.wav").string();
     std::string home = (scratchDir() / "home").string();
     std::string logPath = (scratchDir() / "game.log").string();
@@ -161,7 +166,9 @@ struct GameWithMix {
 
     // Save files to start from: name (file name in the data folder) and text.
     bool spawn(const std::vector<std::pair<std::string, std::string>>& saves = {}) {
-        if (std::getenv("DISPLAY") == nullptr) return false;
+        if (std::getenv("DISPLAY") == nullptr || !xserver.start()) return false;
+        // The game, xdotool and the close request all talk to the private server.
+        setenv("DISPLAY", xserver.display.c_str(), 1);
         const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
         if (::access(binary.c_str(), X_OK) != 0 || ::chdir(ZV_SOURCE_DIR) != 0) return false;
         const std::string conf = (scratchDir() / "game-alsoft.conf").string();
@@ -227,6 +234,25 @@ std::string gameWindow() {
     }
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return id;
+}
+
+// Waits until start-up has put the window wholly on the screen (it first shows
+// partly off it) and puts the pointer on it: without a window manager the
+// keyboard follows the pointer.
+bool pointAtWindow(const std::string& id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    const Window window = static_cast<Window>(std::stoul(id));
+    int x = 0;
+    int y = 0;
+    bool placed = false;
+    for (int k = 0; k < 240 && !placed; ++k) {
+        placed = windowOnScreen(display, window, x, y);
+        if (!placed) sleepMs(250);
+    }
+    if (placed) XWarpPointer(display, None, window, 0, 0, 0, 0, shotWidth / 2, shotHeight / 2);
+    XCloseDisplay(display);
+    return placed;
 }
 
 // One key held for about three game steps.
@@ -306,8 +332,7 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
         << "needs an X display (run under xvfb-run) and the game binary";
     const std::string window = gameWindow();
     ASSERT_FALSE(window.empty()) << game.log();
-    // Without a window manager the keyboard follows the pointer.
-    ASSERT_EQ(std::system(("env -u LD_PRELOAD xdotool mousemove --window " + window + " 384 240").c_str()), 0);
+    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
     auto playUntil = [&](double seconds) {
         for (int waited = 0; waited < 1200 && game.mixSeconds() < seconds; ++waited) sleepMs(50);
     };
