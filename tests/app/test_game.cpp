@@ -138,8 +138,8 @@ struct gamefixture : ::testing::Test {
     // Escape on the title screen, pressed until the game ends; its exit status.
     int escapeFromTheTitle() {
         // No window manager runs: keys go to the window under the pointer. The window
-        // shows before start-up has loaded the sounds and fonts, and a key pressed and
-        // released before the first step is never seen, so press until the game ends.
+        // shows, and may still move, before start-up has loaded the sounds and fonts,
+        // and Escape before the title is up does not quit, so press until the game ends.
         const std::string keys = "env -u LD_PRELOAD timeout 10 xdotool windowfocus --sync " + windowId +
                                  " mousemove --window " + windowId + " 100 100 keydown Escape sleep 0.2 keyup Escape";
         int status = -1;
