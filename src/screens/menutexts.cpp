@@ -133,7 +133,7 @@ void addArcadeTable(const gameclass& game, const graphicsclass& graphics, const 
 void addProgressBlock(const gameclass& game, const graphicsclass& graphics, std::vector<screentext>& texts) {
     const int s = game.slideCounter;
     const int rank = game.rankIndex;
-    const std::string levelLine = "LEVEL " + std::to_string(rank + 1 < 6 ? rank + 1 : 6);
+    const std::string levelLine = levelLineText(game);
     const int w = render::textWidthScaled(graphics, levelLine, 1);
     const int x0 = 130 - w / 2;
     texts.push_back(left(levelLine, 1, x0 - 60 * s, 162, whiteColour));

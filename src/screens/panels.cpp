@@ -245,8 +245,7 @@ void drawRetryPanel(gameclass& game, graphicsclass& graphics, int s) {
 // Where the rank icon stands at rest: in the left block, midway between the end
 // of the level line and the block's slanted edge, and never past that edge.
 int rankIconX(const gameclass& game, const graphicsclass& graphics) {
-    const int levelNumber = game.rankIndex + 1 < 6 ? game.rankIndex + 1 : 6;
-    const int lineWidth = w(graphics, "LEVEL " + std::to_string(levelNumber), 1);
+    const int lineWidth = w(graphics, levelLineText(game), 1);
     const int lineEnd = levelLineCentre - lineWidth / 2 + lineWidth;
     // The edge leans right going down, so the icon's top corner meets it first.
     const int reach = render::rankIconReach(graphics, rankIconSize);

@@ -90,6 +90,11 @@ std::string wholeSecondsText(int steps) { return std::to_string(shownSteps(steps
 
 std::string stepInSecondText(int steps) { return ":" + render::twoDigits(shownSteps(steps) % stepsPerSecond); }
 
+std::string levelLineText(const gameclass& game) {
+    const int level = game.rankIndex + 1 < 6 ? game.rankIndex + 1 : 6;
+    return "LEVEL " + std::to_string(level);
+}
+
 std::string bestTimeText(const gameclass& game) {
     // The board's slot stays inside the table whatever screen is up.
     return timeText(game::getBestTime(game));

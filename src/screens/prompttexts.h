@@ -43,6 +43,8 @@ std::string timeText(int steps);
 // Negative counts show as zero, as in timeText.
 std::string wholeSecondsText(int steps);
 std::string stepInSecondText(int steps);
+// The game-over view's "LEVEL n" line: the level of the player's rank, at most 6.
+std::string levelLineText(const gameclass& game);
 // The best time of the level being played.
 std::string bestTimeText(const gameclass& game);
 // The best time of a level slot (any number is clamped to 0..5).
