@@ -16,8 +16,10 @@ bool saveSettingsFile(gameclass& game);
 bool loadScoresFile(gameclass& game);
 bool saveScoresFile(gameclass& game);
 
-// Fields <-> documents. Numbers outside what the game writes are clamped, with
-// one log line per file read.
+// Fields <-> documents. A number outside what the game writes is read as what
+// its readers make of it (a flag that only 1 switches on is off at 5), with one
+// log line per file read. Saves never write a file larger than a load reads
+// (ofxXmlSettings::saveFile).
 void saveSettings(gameclass& game);   // the fifteen settings keys, then the file
 void readSettings(gameclass& game);   // the fifteen settings keys into the fields
 void readRecords(gameclass& game);    // the thirteen records keys into the fields
