@@ -42,8 +42,6 @@ const int defaultVcrash = 1;
 const int defaultArcadeMode = 0;
 const int defaultUseJoypad = 1;
 const int defaultProfile = 0;
-// A joypad code is a kind letter and a number; what is kept of a longer one.
-const int maxJoypadCodeLength = 16;
 
 std::string indexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
 

@@ -4,6 +4,9 @@ class gameclass;
 
 namespace save {
 
+// A joypad code is a kind letter and a number; what is read of a longer one.
+constexpr int maxJoypadCodeLength = 16;
+
 // The three save files in the data folder, each loaded into and saved from its
 // own document of the game object. Loads return true when the file was read and
 // parsed; a failed save keeps the previous file and is logged. What a load does

@@ -207,6 +207,29 @@ TEST(SaveFiles, StoredNamesAreReadUpToWhatTheirNameEntriesWrite) {
     EXPECT_EQ(game.scoreClient.userName, repeated(umlaut, 7));
 }
 
+// A joypad code of 200,000 quotes (200 KB read) was written back as 1.2 MB of
+// "&quot;", which the next start refused with everything in the file.
+TEST(SaveFiles, JoypadCodesAreReadUpToWhatAnyCodeNeeds) {
+    TempDataHome home;
+    { gameclass first; }
+    writeFileText(home.file("settings.dat"), "<SETTINGS><username>ANN</username><left>b" + std::string(200000, '"') +
+                                                 "</left><right>+" + repeated("\xC3\x84", 10) +
+                                                 "</right><up>p12</up></SETTINGS>");
+    testing::internal::CaptureStdout();
+    {
+        gameclass game;
+        EXPECT_EQ(game.joypadCodes[joyLeft], "b" + std::string(15, '"'));
+        EXPECT_EQ(game.joypadCodes[joyRight], "+" + repeated("\xC3\x84", 7));  // never half a character
+        EXPECT_EQ(game.joypadCodes[joyUp], "p12");
+        save::saveSettings(game);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hostilefiles::linesHolding(log, "joypad code longer than 16 bytes in the save file"), 1) << log;
+    gameclass again;
+    EXPECT_EQ(again.scoreClient.userName, "ANN");
+    EXPECT_EQ(again.joypadCodes[joyLeft], "b" + std::string(15, '"'));
+}
+
 TEST(SaveFiles, SavesKeepTheFileModeAndWriteThroughALink) {
     TempDataHome home;
     { gameclass first; }
