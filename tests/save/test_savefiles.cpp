@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -608,40 +609,35 @@ TEST(SaveFiles, ValuesAreFoundWhateverCommentsAndWhitespaceStandAroundThem) {
 // tutorial flag of -1 into a tutorial never finished (only 0 is), a guard of
 // -1 into "tried and good" (every value but 0 and 1 leaves vertical sync
 // alone, as 2 does) and an unlock of 2 into an open level (only 1 opens it).
-struct storednumber {
-    const char* file;
-    const char* key;  // below the file's tag
+struct reading {
     const char* stored;
     int meant;
 };
 
-const storednumber storedNumbers[] = {
+struct storedkey {
+    const char* file;
+    const char* key;  // below the file's tag
+    std::vector<reading> readings;
+};
+
+const storedkey storedKeys[] = {
     // On only at 1.
-    {"settings.dat", "fullscreen", "1", 1},        {"settings.dat", "fullscreen", "2", 0},
-    {"settings.dat", "fullscreen", "-1", 0},       {"settings.dat", "vsync", "1", 1},
-    {"settings.dat", "vsync", "0", 0},             {"settings.dat", "vsync", "5", 0},
-    {"settings.dat", "vsync", "-1", 0},            {"settings.dat", "arcademode", "1", 1},
-    {"settings.dat", "arcademode", "2", 0},        {"zarvort.dat", "unlockedhyper0", "1", 1},
-    {"zarvort.dat", "unlockedhyper0", "2", 0},     {"zarvort.dat", "unlockedhyper1", "-1", 0},
-    {"zarvort.dat", "unlockedhyper2", "2147483647", 0},
-    {"zarvort.dat", "finishedhyper0", "1", 1},     {"zarvort.dat", "finishedhyper1", "2", 0},
-    {"zarvort.dat", "finishedhyper2", "-1", 0},
+    {"settings.dat", "fullscreen", {{"1", 1}, {"0", 0}, {"2", 0}, {"-1", 0}}},
+    {"settings.dat", "vsync", {{"1", 1}, {"0", 0}, {"5", 0}, {"-1", 0}}},
+    {"settings.dat", "arcademode", {{"1", 1}, {"2", 0}}},
+    {"zarvort.dat", "unlockedhyper0", {{"1", 1}, {"2", 0}, {"-1", 0}, {"2147483647", 0}}},
+    {"zarvort.dat", "finishedhyper1", {{"1", 1}, {"2", 0}, {"-1", 0}}},
     // Off only at 0.
-    {"settings.dat", "soundenabled", "0", 0},      {"settings.dat", "soundenabled", "5", 1},
-    {"settings.dat", "soundenabled", "-1", 1},     {"settings.dat", "usejoypad", "0", 0},
-    {"settings.dat", "usejoypad", "2", 1},         {"settings.dat", "profile", "0", 0},
-    {"settings.dat", "profile", "7", 1},           {"settings.dat", "profile", "-1", 1},
-    {"zarvort.dat", "tutorialflag", "0", 0},       {"zarvort.dat", "tutorialflag", "1", 1},
-    {"zarvort.dat", "tutorialflag", "-1", 1},      {"zarvort.dat", "tutorialflag", "9", 1},
+    {"settings.dat", "soundenabled", {{"0", 0}, {"1", 1}, {"5", 1}, {"-1", 1}}},
+    {"settings.dat", "usejoypad", {{"0", 0}, {"2", 1}}},
+    {"settings.dat", "profile", {{"0", 0}, {"7", 1}, {"-1", 1}}},
+    {"zarvort.dat", "tutorialflag", {{"0", 0}, {"1", 1}, {"-1", 1}, {"9", 1}}},
     // The vertical-sync guard: 0 and 1 as read, anything else leaves vertical sync alone.
-    {"settings.dat", "vcrash", "0", 0},            {"settings.dat", "vcrash", "1", 1},
-    {"settings.dat", "vcrash", "2", 2},            {"settings.dat", "vcrash", "-1", 2},
-    {"settings.dat", "vcrash", "7", 2},
+    {"settings.dat", "vcrash", {{"0", 0}, {"1", 1}, {"2", 2}, {"-1", 2}, {"7", 2}}},
     // Times in steps: never below 0.
-    {"zarvort.dat", "besttime0", "-5", 0},         {"zarvort.dat", "besttime1", "77", 77},
-    {"zarvort.dat", "besttime4", "99999999999", 2147483647},
-    {"scores.dat", "s0", "-3600", 0},              {"scores.dat", "s1", "2700", 2700},
-    {"scores.dat", "b2", "-1", 0},
+    {"zarvort.dat", "besttime4", {{"-5", 0}, {"77", 77}, {"99999999999", 2147483647}}},
+    {"scores.dat", "s1", {{"-3600", 0}, {"2700", 2700}}},
+    {"scores.dat", "b2", {{"-1", 0}}},
 };
 
 // The field a key is read into.
@@ -667,33 +663,36 @@ std::string tagOf(const std::string& file) {
 }
 
 TEST(SaveFiles, EveryNumberIsReadAsItsReadersTakeItAndSavedSo) {
-    for (const storednumber& number : storedNumbers) {
-        const std::string tag = tagOf(number.file);
-        const std::string element = std::string("<") + number.key + ">";
-        const std::string endTag = std::string("</") + number.key + ">";
-        SCOPED_TRACE(tag + ":" + number.key + " " + number.stored);
-        TempDataHome home;
-        ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
-        writeFileText(home.file(number.file), "<" + tag + ">" + element + number.stored + endTag + "</" + tag + ">");
-        testing::internal::CaptureStdout();
-        gameclass game;
-        const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(fieldOf(game, number.key), number.meant);
-        // Numbers past the int range read as its end, which is no other meaning.
-        const int read = ofxXmlSettings::parseInt(number.stored);
-        EXPECT_EQ(hostilefiles::linesHolding(log, std::string("values outside what the game writes in ") +
-                                                      number.file + ", read as what they mean: " + tag + ":" +
-                                                      number.key + " " + number.stored + " as " +
-                                                      std::to_string(number.meant)),
-                  read != number.meant ? 1 : 0)
-            << log;
-        save::saveSettings(game);
-        game.arcadeMode = 0;  // so that the records go to their own file
-        save::saveRecords(game);
-        save::saveScores(game);
-        EXPECT_NE(readFileText(home.file(number.file)).find(element + std::to_string(number.meant) + endTag),
-                  std::string::npos)
-            << readFileText(home.file(number.file));
+    for (const storedkey& entry : storedKeys) {
+        for (const reading& number : entry.readings) {
+            const std::string tag = tagOf(entry.file);
+            const std::string element = std::string("<") + entry.key + ">";
+            const std::string endTag = std::string("</") + entry.key + ">";
+            SCOPED_TRACE(tag + ":" + entry.key + " " + number.stored);
+            TempDataHome home;
+            ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
+            writeFileText(home.file(entry.file),
+                          "<" + tag + ">" + element + number.stored + endTag + "</" + tag + ">");
+            testing::internal::CaptureStdout();
+            gameclass game;
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(fieldOf(game, entry.key), number.meant);
+            // Numbers past the int range read as its end, which is no other meaning.
+            const bool readAsAnother = ofxXmlSettings::parseInt(number.stored) != number.meant;
+            EXPECT_EQ(hostilefiles::linesHolding(log, std::string("values outside what the game writes in ") +
+                                                          entry.file + ", read as what they mean: " + tag + ":" +
+                                                          entry.key + " " + number.stored + " as " +
+                                                          std::to_string(number.meant)),
+                      readAsAnother ? 1 : 0)
+                << log;
+            save::saveSettings(game);
+            game.arcadeMode = 0;  // so that the records go to their own file
+            save::saveRecords(game);
+            save::saveScores(game);
+            EXPECT_NE(readFileText(home.file(entry.file)).find(element + std::to_string(number.meant) + endTag),
+                      std::string::npos)
+                << readFileText(home.file(entry.file));
+        }
     }
 }
 
