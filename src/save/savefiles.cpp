@@ -1,7 +1,6 @@
 #include "save/savefiles.h"
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
 #include <string>
 
@@ -46,52 +45,57 @@ const int defaultProfile = 0;
 
 std::string indexedKey(const char* prefix, int index) { return prefix + std::to_string(index); }
 
-// The values the game itself writes for a number it keeps. A file edited by
-// hand may hold anything; what lies outside is clamped, so that no count or
-// comparison meets a value the game never makes (six flags of 2^31 - 1 would
-// overflow the sum of the hyper flags).
-struct valuerange {
-    int low;
-    int high;
-};
-constexpr valuerange flagRange{0, 1};           // unlocks, the tutorial, sound and vsync on or off, the profile
-constexpr valuerange vsyncGuardRange{0, 2};     // tried and good, not tried, being tried
-constexpr valuerange stepsRange{0, INT_MAX};    // best times and arcade times, counted in game steps
+// A number as the code that reads it takes it. A file edited by hand may hold
+// anything; a value outside what the game writes is read as what its readers
+// make of it, so that the next save writes what the game did with it (a vsync
+// of 5 leaves vertical sync off: only 1 switches it on) and no count or
+// comparison meets a value the game never makes.
+using readrule = int (*)(int stored);
+// Fullscreen, vsync, arcade mode, the unlocks and finishes.
+int onlyOneIsOn(int stored) { return stored == 1 ? 1 : 0; }
+// Sound, joypad use, the joypad profile (custom), the tutorial finished.
+int onlyZeroIsOff(int stored) { return stored == 0 ? 0 : 1; }
+// The vertical-sync guard: 1 tries vertical sync at the next start, 0 applies
+// the setting; any other value is left by a start that never came back from
+// trying, and leaves vertical sync alone as 2 does.
+int vsyncGuard(int stored) { return stored == 0 || stored == 1 ? stored : 2; }
+// Best times and arcade times, in steps.
+int nonNegativeSteps(int stored) { return std::max(stored, 0); }
 
-// Reads the numbers of one file, each clamped to its range; every value that
-// had to be clamped is named in one log line for the file.
-class clampedreader {
+// Reads the numbers of one file, each by its rule; every value read as another
+// is named in one log line for the file.
+class numberreader {
 public:
-    clampedreader(const ofxXmlSettings& doc, const char* fileName) : doc(doc), fileName(fileName) {}
-    clampedreader(const clampedreader&) = delete;
-    clampedreader& operator=(const clampedreader&) = delete;
-    int read(const std::string& key, int defaultValue, valuerange range) {
+    numberreader(const ofxXmlSettings& doc, const char* fileName) : doc(doc), fileName(fileName) {}
+    numberreader(const numberreader&) = delete;
+    numberreader& operator=(const numberreader&) = delete;
+    int read(const std::string& key, int defaultValue, readrule rule) {
         const int stored = doc.getValue(key, defaultValue);
-        const int value = std::clamp(stored, range.low, range.high);
+        const int value = rule(stored);
         if (value != stored) {
-            clamped += (clamped.empty() ? "" : ", ") + key + " " + std::to_string(stored) + " to " +
+            changed += (changed.empty() ? "" : ", ") + key + " " + std::to_string(stored) + " as " +
                        std::to_string(value);
         }
         return value;
     }
 
-    // The one line for the file, when anything was clamped.
+    // The one line for the file, when any value was read as another.
     void report() const {
-        if (!clamped.empty()) {
+        if (!changed.empty()) {
             ofLog(OF_LOG_WARNING, std::string("values outside what the game writes in ") + (fileName + 1) +
-                                      ", clamped: " + clamped);
+                                      ", read as what they mean: " + changed);
         }
     }
 
 private:
     const ofxXmlSettings& doc;
     const char* fileName;
-    std::string clamped;
+    std::string changed;
 };
 
 // A name read from a file, kept to what its name entry can write: a name of
-// megabytes would otherwise be measured on every display. Whether any name
-// was cut is told once per file read.
+// megabytes would otherwise be measured on every display, and written back
+// into every save. Whether any name was cut is told once per file read.
 std::string fittedName(const std::string& stored, int maxBytes, bool& cut) {
     if (stored.size() <= static_cast<std::size_t>(maxBytes)) return stored;
     cut = true;
@@ -110,7 +114,7 @@ bool loadDoc(ofxXmlSettings& doc, const char* fileName) {
     return !path.empty() && doc.loadFile(path);
 }
 
-bool saveDoc(const ofxXmlSettings& doc, const char* fileName) {
+bool saveDoc(ofxXmlSettings& doc, const char* fileName) {
     const std::string path = saveFilePath(fileName);
     return !path.empty() && doc.saveFile(path);
 }
@@ -174,36 +178,39 @@ void saveSettings(gameclass& game) {
 
 void readSettings(gameclass& game) {
     const ofxXmlSettings& doc = game.settingsDoc;
-    clampedreader numbers(doc, settingsFileName);
-    game.fullscreen = doc.getValue("SETTINGS:fullscreen", defaultFullscreen) == 1 ? 1 : 0;
-    game.soundEnabled = numbers.read("SETTINGS:soundenabled", defaultSoundEnabled, flagRange);
-    game.vsyncSetting = numbers.read("SETTINGS:vsync", defaultVsync, flagRange);
-    game.vcrashGuard = numbers.read("SETTINGS:vcrash", defaultVcrash, vsyncGuardRange);
-    game.arcadeMode = doc.getValue("SETTINGS:arcademode", defaultArcadeMode) == 1 ? 1 : 0;
+    numberreader numbers(doc, settingsFileName);
+    game.fullscreen = static_cast<uint8_t>(numbers.read("SETTINGS:fullscreen", defaultFullscreen, onlyOneIsOn));
+    game.soundEnabled = numbers.read("SETTINGS:soundenabled", defaultSoundEnabled, onlyZeroIsOff);
+    game.vsyncSetting = numbers.read("SETTINGS:vsync", defaultVsync, onlyOneIsOn);
+    game.vcrashGuard = numbers.read("SETTINGS:vcrash", defaultVcrash, vsyncGuard);
+    game.arcadeMode = static_cast<uint8_t>(numbers.read("SETTINGS:arcademode", defaultArcadeMode, onlyOneIsOn));
     bool cut = false;
     game.scoreClient.userName =
         fittedName(doc.getValue("SETTINGS:username", std::string(defaultUserName)), maxUserNameLength, cut);
     reportCutNames(cut, "user name", maxUserNameLength);
-    game.useJoypad = doc.getValue("SETTINGS:usejoypad", defaultUseJoypad) != 0 ? 1 : 0;
-    game.joypadProfile = numbers.read("SETTINGS:profile", defaultProfile, flagRange);
+    game.useJoypad = static_cast<uint8_t>(numbers.read("SETTINGS:usejoypad", defaultUseJoypad, onlyZeroIsOff));
+    game.joypadProfile = numbers.read("SETTINGS:profile", defaultProfile, onlyZeroIsOff);
+    cut = false;
     for (const joypadKey& entry : joypadKeys) {
-        game.joypadCodes[entry.control] = doc.getValue(entry.key, std::string(entry.defaultCode));
+        game.joypadCodes[entry.control] =
+            fittedName(doc.getValue(entry.key, std::string(entry.defaultCode)), maxJoypadCodeLength, cut);
     }
+    reportCutNames(cut, "joypad code", maxJoypadCodeLength);
     numbers.report();
 }
 
 void readRecords(gameclass& game) {
-    clampedreader numbers(game.recordsDoc, recordsFileName);
+    numberreader numbers(game.recordsDoc, recordsFileName);
     for (int s = 0; s < levelSlotCount; ++s) {
-        game.bestTimes[s] = numbers.read(indexedKey("VARIABLES:besttime", s), 0, stepsRange);
+        game.bestTimes[s] = numbers.read(indexedKey("VARIABLES:besttime", s), 0, nonNegativeSteps);
     }
     for (int i = 0; i < 3; ++i) {
-        game.unlockedHyper[i] = numbers.read(indexedKey("VARIABLES:unlockedhyper", i), 0, flagRange);
+        game.unlockedHyper[i] = numbers.read(indexedKey("VARIABLES:unlockedhyper", i), 0, onlyOneIsOn);
     }
     for (int i = 0; i < 3; ++i) {
-        game.finishedHyper[i] = numbers.read(indexedKey("VARIABLES:finishedhyper", i), 0, flagRange);
+        game.finishedHyper[i] = numbers.read(indexedKey("VARIABLES:finishedhyper", i), 0, onlyOneIsOn);
     }
-    game.tutorialFlag = numbers.read("VARIABLES:tutorialflag", 0, flagRange);
+    game.tutorialFlag = numbers.read("VARIABLES:tutorialflag", 0, onlyZeroIsOff);
     numbers.report();
 }
 
@@ -225,16 +232,16 @@ void saveScores(gameclass& game) {
 
 void loadScores(gameclass& game) {
     const ofxXmlSettings& doc = game.scoresDoc;
-    clampedreader numbers(doc, scoresFileName);
+    numberreader numbers(doc, scoresFileName);
     bool cut = false;
     for (int row = 0; row < arcadeRowCount; ++row) {
         const int k = row % arcadeRowsPerSlot;
         const std::string stored = doc.getValue(indexedKey("S:n", row), std::string(arcadeDefaultNames[k]));
         game.arcadeNames[row] = fittedName(stored, maxArcadeNameLength, cut);
-        game.arcadeTimes[row] = numbers.read(indexedKey("S:s", row), arcadeDefaultTimes[k], stepsRange);
+        game.arcadeTimes[row] = numbers.read(indexedKey("S:s", row), arcadeDefaultTimes[k], nonNegativeSteps);
     }
     reportCutNames(cut, "arcade table name", maxArcadeNameLength);
-    for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = numbers.read(indexedKey("S:b", s), 0, stepsRange);
+    for (int s = 0; s < levelSlotCount; ++s) game.arcadeBest[s] = numbers.read(indexedKey("S:b", s), 0, nonNegativeSteps);
     numbers.report();
 }
 

@@ -4,6 +4,9 @@ class gameclass;
 
 namespace save {
 
+// A joypad code is a kind letter and a number; what is read of a longer one.
+constexpr int maxJoypadCodeLength = 16;
+
 // The three save files in the data folder, each loaded into and saved from its
 // own document of the game object. Loads return true when the file was read and
 // parsed; a failed save keeps the previous file and is logged. What a load does
@@ -16,8 +19,10 @@ bool saveSettingsFile(gameclass& game);
 bool loadScoresFile(gameclass& game);
 bool saveScoresFile(gameclass& game);
 
-// Fields <-> documents. Numbers outside what the game writes are clamped, with
-// one log line per file read.
+// Fields <-> documents. A number outside what the game writes is read as what
+// its readers make of it (a flag that only 1 switches on is off at 5), with one
+// log line per file read. Saves never write a file larger than a load reads
+// (ofxXmlSettings::saveFile).
 void saveSettings(gameclass& game);   // the fifteen settings keys, then the file
 void readSettings(gameclass& game);   // the fifteen settings keys into the fields
 void readRecords(gameclass& game);    // the thirteen records keys into the fields

@@ -96,6 +96,139 @@ bool followLinks(const std::string& path, std::string& target) {
     return false;
 }
 
+// What a node or an attribute carries in its user data: the program set it
+// (setValue, addTag, setAttribute), or an element holds something the program
+// set. Nothing marks what a loaded file brought: that is carried content.
+const char setByProgramMark = 's';
+const char holdsProgramValueMark = 'h';
+
+void* markOf(const char& mark) { return const_cast<char*>(&mark); }
+
+bool setByProgram(const TiXmlBase& item) { return item.GetUserData() == &setByProgramMark; }
+bool holdsProgramValue(const TiXmlBase& item) { return item.GetUserData() == &holdsProgramValueMark; }
+
+// Marks the element and every element around it as holding what the program
+// set, up to the first one already marked.
+void markPathTo(TiXmlNode* node) {
+    for (; node != nullptr && node->ToElement() != nullptr && node->GetUserData() == nullptr; node = node->Parent()) {
+        node->SetUserData(markOf(holdsProgramValueMark));
+    }
+}
+
+void markSetByProgram(TiXmlElement& element) {
+    element.SetUserData(markOf(setByProgramMark));
+    markPathTo(element.Parent());
+}
+
+// The sizes below follow TinyXML's printing (TiXmlDocument::SaveFile): four
+// spaces per level, an element without children as "<name />", one whose only
+// child is text on one line, any other with each child that is not text on a
+// line of its own and the end tag on its own line; every top-level node
+// followed by a line end. Texts and attributes are measured with TinyXML's own
+// escaping.
+constexpr std::uint64_t indentWidth = 4;
+
+std::uint64_t escapedSize(const std::string& text) {
+    std::string escaped;
+    TiXmlBase::EncodeString(text, &escaped);
+    return escaped.size();
+}
+
+std::uint64_t printedAttributeSize(const TiXmlAttribute& attribute) {
+    std::string printed;
+    attribute.Print(nullptr, 0, &printed);
+    return printed.size();
+}
+
+std::uint64_t printedNodeSize(const TiXmlNode& node, int depth);
+
+std::uint64_t printedElementSize(const TiXmlElement& element, int depth) {
+    const std::uint64_t indent = indentWidth * static_cast<std::uint64_t>(depth);
+    const std::uint64_t name = element.ValueStr().size();
+    std::uint64_t size = indent + 1 + name;  // "<name"
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a != nullptr; a = a->Next()) {
+        size += 1 + printedAttributeSize(*a);
+    }
+    const TiXmlNode* first = element.FirstChild();
+    if (first == nullptr) return size + 3;  // " />"
+    const std::uint64_t endTag = 3 + name;  // "</name>"
+    if (first == element.LastChild() && first->ToText() != nullptr) {
+        return size + 1 + printedNodeSize(*first, depth + 1) + endTag;
+    }
+    size += 1;  // ">"
+    for (const TiXmlNode* child = first; child != nullptr; child = child->NextSibling()) {
+        size += (child->ToText() != nullptr ? 0 : 1) + printedNodeSize(*child, depth + 1);
+    }
+    return size + 1 + indent + endTag;
+}
+
+std::uint64_t printedNodeSize(const TiXmlNode& node, int depth) {
+    const std::uint64_t indent = indentWidth * static_cast<std::uint64_t>(depth);
+    if (const TiXmlElement* element = node.ToElement()) return printedElementSize(*element, depth);
+    if (const TiXmlText* text = node.ToText()) {
+        // "\n", the indent, "<![CDATA[", the text unescaped, "]]>\n"
+        return text->CDATA() ? 1 + indent + 9 + text->ValueStr().size() + 4 : escapedSize(text->ValueStr());
+    }
+    if (node.ToComment() != nullptr) return indent + 4 + node.ValueStr().size() + 3;  // "<!--", "-->"
+    if (node.ToUnknown() != nullptr) return indent + 1 + node.ValueStr().size() + 1;  // "<", ">"
+    if (const TiXmlDeclaration* declaration = node.ToDeclaration()) {
+        std::string printed;
+        declaration->Print(nullptr, 0, &printed);
+        return printed.size();
+    }
+    return 0;
+}
+
+// A piece of content a document carries from its file and no part of what
+// the program set: a node with everything in it, or an attribute; with the
+// bytes it adds to the printed text.
+struct carriedpiece {
+    TiXmlNode* node = nullptr;
+    TiXmlElement* owner = nullptr;  // of the attribute
+    std::string attribute;          // its name; empty for a node
+    std::uint64_t bytes = 0;
+};
+
+// Lists in document order what `parent` (the document, or an element that
+// holds what the program set) carries, its children printed at `childDepth`.
+// An element that holds or is a set value stays whatever it loses, so each
+// piece adds its bytes to the text independently of the others.
+void listCarried(TiXmlNode& parent, int childDepth, std::vector<carriedpiece>& pieces) {
+    if (TiXmlElement* element = parent.ToElement()) {
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) {
+            if (!setByProgram(*a)) pieces.push_back({nullptr, element, a->Name(), 1 + printedAttributeSize(*a)});
+        }
+        if (setByProgram(*element)) return;  // what it holds is its value
+    }
+    const bool topLevel = parent.ToDocument() != nullptr;
+    for (TiXmlNode* child = parent.FirstChild(); child != nullptr; child = child->NextSibling()) {
+        TiXmlElement* element = child->ToElement();
+        if (element != nullptr && (setByProgram(*element) || holdsProgramValue(*element))) {
+            listCarried(*element, childDepth + 1, pieces);
+            continue;
+        }
+        const std::uint64_t lineBreak = topLevel || child->ToText() == nullptr ? 1 : 0;
+        pieces.push_back({child, nullptr, std::string(), lineBreak + printedNodeSize(*child, childDepth)});
+    }
+}
+
+// Keeps the file a save is about to replace as "<target><refusedSuffix>",
+// replacing an earlier one, through a second link to its bytes: the file
+// itself stays in place until the save renames the new one over it.
+bool keepCopyAside(const std::string& target, std::string& aside) {
+    aside = target + ofxXmlSettings::refusedSuffix;
+    const std::string temporary = aside + ofxXmlSettings::temporaryMarker + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    if (::link(target.c_str(), temporary.c_str()) != 0) return false;
+    if (::rename(temporary.c_str(), aside.c_str()) != 0) {
+        const int renameErrno = errno;
+        ::unlink(temporary.c_str());
+        errno = renameErrno;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ofxXmlSettings::ofxXmlSettings() : doc(new TiXmlDocument) {
@@ -217,6 +350,14 @@ const std::string& ofxXmlSettings::getLoadError() const { return loadError; }
 
 const TiXmlDocument& ofxXmlSettings::document() const { return *doc; }
 
+std::uint64_t ofxXmlSettings::printedSize() const {
+    std::uint64_t size = byteOrderMark ? byteOrderMarkLength : 0;
+    for (const TiXmlNode* node = doc->FirstChild(); node != nullptr; node = node->NextSibling()) {
+        size += printedNodeSize(*node, 0) + 1;
+    }
+    return size;
+}
+
 std::string ofxXmlSettings::toString() const {
     // Exactly TinyXML's own file output after our byte-order mark: a loaded
     // declaration is written back, elements one per line, four-space indents.
@@ -232,11 +373,52 @@ std::string ofxXmlSettings::toString() const {
     return text;
 }
 
-bool ofxXmlSettings::saveFile(const std::string& path) const {
+bool ofxXmlSettings::fitSaveLimit(const std::string& path, const std::string& target, bool fileThere) {
+    const std::uint64_t limit = static_cast<std::uint64_t>(ofFileLimit(ofFileKind::saveFile));
+    const std::uint64_t size = printedSize();
+    if (size <= limit) return true;
+    std::vector<carriedpiece> pieces;
+    listCarried(*doc, 0, pieces);
+    std::uint64_t carried = 0;
+    for (const carriedpiece& piece : pieces) carried += piece.bytes;
+    const std::string tooLarge = "would take " + std::to_string(size) + " bytes, more than the " +
+                                 ofFileLimitText(ofFileKind::saveFile) + " a save file may hold";
+    if (size - carried > limit) {
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: not saving " + path + ": it " + tooLarge +
+                                " with the values set alone; the previous file is kept");
+        return false;
+    }
+    // The file as it was read outlives what is dropped from it.
+    std::string aside;
+    if (fileThere && !keepCopyAside(target, aside)) {
+        holdFile(path, tooLarge + ", and it cannot be kept as " + aside + " (" + std::strerror(errno) + ")");
+        return false;
+    }
+    std::uint64_t room = limit - (size - carried);
+    std::size_t dropped = 0;
+    for (const carriedpiece& piece : pieces) {
+        if (piece.bytes <= room) {
+            room -= piece.bytes;
+        } else {
+            if (piece.node != nullptr) {
+                piece.node->Parent()->RemoveChild(piece.node);
+            } else {
+                piece.owner->RemoveAttribute(piece.attribute.c_str());
+            }
+            ++dropped;
+        }
+    }
+    ofLog(OF_LOG_WARNING, "ofxXmlSettings: " + path + " " + tooLarge + ": " + std::to_string(dropped) + " of the " +
+                              std::to_string(pieces.size()) +
+                              " pieces only carried over from the file are left out of it; " +
+                              (fileThere ? "the file as it was is kept in " + aside : "there was no file to keep"));
+    return true;
+}
+
+bool ofxXmlSettings::saveFile(const std::string& path) {
     // A file that could not be read is never replaced by what this document
     // holds in its place.
     if (!heldPath.empty() && path == heldPath) return false;
-    const std::string text = toString();
     std::string target;
     if (!followLinks(path, target)) {
         ofLog(OF_LOG_ERROR, "ofxXmlSettings: cannot write " + path + ": " + std::strerror(errno));
@@ -254,6 +436,12 @@ bool ofxXmlSettings::saveFile(const std::string& path) const {
     // the place of a file this document was loaded from; the temporary is
     // created with them, so it is never more open than the file it replaces.
     const bool exists = current.opening() != ofFileOpening::missing;
+    if (!fitSaveLimit(path, target, exists)) return false;
+    const std::string text = toString();
+    if (text.size() > static_cast<std::size_t>(ofFileLimit(ofFileKind::saveFile))) {
+        ofLog(OF_LOG_ERROR, "ofxXmlSettings: not saving " + path + ": its text is larger than a save file may be");
+        return false;
+    }
     const bool keepMode = exists || fileMode >= 0;
     const mode_t mode = exists ? current.mode() : keepMode ? static_cast<mode_t>(fileMode) : 0666;
     const std::string temporary = target + temporaryMarker + std::to_string(::getpid());
@@ -349,6 +537,7 @@ int ofxXmlSettings::writeText(const std::string& path, const std::string& text, 
     if (e == nullptr) return -1;
     e->Clear();
     if (!text.empty()) e->LinkEndChild(new TiXmlText(text.c_str()));
+    markSetByProgram(*e);
     return index;
 }
 
@@ -400,7 +589,7 @@ int ofxXmlSettings::addTag(const std::string& path) {
     TiXmlNode* parent = parentPath.empty() ? currentLevel() : findOrCreateElement(parentPath, 0, nullptr);
     if (parent == nullptr) return -1;
     index = countChildElements(parent, parts.back());
-    parent->LinkEndChild(new TiXmlElement(parts.back().c_str()));
+    markSetByProgram(*parent->LinkEndChild(new TiXmlElement(parts.back().c_str()))->ToElement());
     return index;
 }
 
@@ -482,6 +671,10 @@ int ofxXmlSettings::setAttribute(const std::string& path, const std::string& nam
     TiXmlElement* e = findOrCreateElement(path, which, &index);
     if (e == nullptr) return -1;
     e->SetAttribute(name.c_str(), value.c_str());
+    for (TiXmlAttribute* a = e->FirstAttribute(); a != nullptr; a = a->Next()) {
+        if (name == a->Name()) a->SetUserData(markOf(setByProgramMark));
+    }
+    markPathTo(e);
     return index;
 }
 

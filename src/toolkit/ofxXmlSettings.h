@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,18 @@ public:
     // it is. An existing file keeps its permission bits, and a file set aside by
     // loadFile passes them to the one saved in its place. False on any failure
     // (logged, except for a held file, which loadFile logged).
-    bool saveFile(const std::string& path) const;
+    //
+    // Nothing larger than loadFile reads (a save file's limit) is written. What
+    // the program set (setValue, addTag, setAttribute) is always kept; content
+    // the document only carried over from its file (elements, comments, text,
+    // attributes) is kept in document order while it fits, and a piece that
+    // would push the text past the limit is dropped from the document. Before
+    // anything is dropped the file about to be replaced is kept as
+    // "<file><refusedSuffix>" beside it (where a link leads, beside that file),
+    // replacing an earlier one; when it cannot be kept it is held as loadFile
+    // holds a file. One log line either way. A document whose set values alone
+    // would pass the limit is not saved.
+    bool saveFile(const std::string& path);
     // Clears the document and parses text held in memory. The text must be
     // well-formed XML read as UTF-8 (whatever its declaration says; several
     // top-level elements are allowed), nested at most maxNestingDepth deep, with
@@ -64,6 +76,9 @@ public:
     const std::string& getLoadError() const;
     // The document as the file would hold it.
     std::string toString() const;
+    // Bytes toString() gives, worked out from the tree without printing it: a
+    // megabyte of deeply nested elements prints to hundreds of megabytes.
+    std::uint64_t printedSize() const;
     void clear();
     // The TinyXML tree, for readers that walk many elements in one pass.
     const TiXmlDocument& document() const;
@@ -125,6 +140,7 @@ private:
     TiXmlElement* findOrCreateElement(const std::string& path, int which, int* indexUsed);
     bool elementText(const std::string& path, int which, std::string& text) const;
     void holdFile(const std::string& path, const std::string& problem);
+    bool fitSaveLimit(const std::string& path, const std::string& target, bool fileThere);
     void setFileAside(const std::string& path, const std::string& problem, bool keepBytes);
     int writeText(const std::string& path, const std::string& text, int which);
 

@@ -3,7 +3,9 @@
 // /dev/zero or a huge save file took gigabytes, a save through a link replaced
 // a device, and an unreadable or refused file lost the player's records. With
 // each in place the game comes up (its window sized, its fonts and sounds
-// loaded), keeps running, stays small, and every file keeps its bytes.
+// loaded), keeps running, stays small, and every file keeps its bytes. And a
+// records file that a run would rewrite past what a start reads keeps its best
+// time through the run and the next start.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -23,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/desktopgametest.h"
 #include "app/processtestkit.h"
 #include "save/hostilefiles.h"
 #include "save/hostilexml.h"
@@ -289,6 +293,91 @@ TEST(HostileFiles, TheGameComesUpRunsOnStaysSmallAndKeepsEveryFilesBytes) {
             expectBytesKept(*run);
         }
     }
+}
+
+// Played on an X server of its own, where its keys reach no other window.
+class RecordsPastTheLimit : public desktopgametest {
+protected:
+    void SetUp() override { prepare(ZV_GAME_BINARY, "hostile-files"); }
+
+    void start() {
+        launch(ZV_GAME_BINARY);
+        if (HasFatalFailure()) return;
+        // Keys sent before start-up has loaded everything are lost.
+        bool started = false;
+        for (int k = 0; k < 240 && !started; ++k) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            started = readFileText(logPath).find("windowResized(768, 480)") != std::string::npos;
+        }
+        ASSERT_TRUE(started) << readFileText(logPath);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+    void stop() {
+        ASSERT_GT(game, 0);
+        ::kill(game, SIGKILL);
+        ::waitpid(game, nullptr, 0);
+        game = -1;
+        XCloseDisplay(xdisplay);
+        xdisplay = nullptr;
+    }
+
+    // One key held for a few game steps, then a pause for the next screen.
+    void key(const std::string& name) {
+        ASSERT_EQ(std::system(("xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()), 0) << name;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    // Waits until the file no longer holds `text`; false when it still does.
+    bool waitForChange(const std::string& path, const std::string& text, int seconds) {
+        for (int k = 0; k < seconds * 4; ++k) {
+            if (readFileText(path) != text) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
+};
+
+// 120,000 unknown empty elements (480 KB, read fine) were rewritten indented
+// at 1.2 MB by the run's save; the next start refused that file, moved it
+// aside and began again from no best time at all.
+TEST_F(RecordsPastTheLimit, ARunAndARestartKeepTheBestTime) {
+    ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
+    writeFileText(home.file("settings.dat"), "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n");
+    const std::string records =
+        "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n" + repeated("<a/>", 120000) + "</VARIABLES>\n";
+    writeFileText(home.file("zarvort.dat"), records);
+    start();
+    if (HasFatalFailure()) return;
+
+    // The title's first item opens the ring, whose first entry starts the first
+    // level; Escape ends the run, and its time is the first best time.
+    key("space");
+    key("space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_GT(whitePixels(screenshot("run"), 560, 2, 640, 24), 10) << "the HUD's time label";
+    key("Escape");
+    ASSERT_TRUE(waitForChange(home.file("zarvort.dat"), records, 60)) << readFileText(logPath);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // nothing else is saved after
+    const std::string saved = readFileText(home.file("zarvort.dat"));
+    EXPECT_LE(saved.size(), 1u << 20);
+    const std::size_t best = saved.find("<besttime0>");
+    ASSERT_NE(best, std::string::npos) << saved.substr(0, 300);
+    const int bestTime = std::atoi(saved.c_str() + best + std::strlen("<besttime0>"));
+    EXPECT_GT(bestTime, 0);
+    EXPECT_TRUE(readFileText(home.file("zarvort.dat.refused")) == records) << "the file as it was read";
+    const std::string firstLog = readFileText(logPath);
+    EXPECT_EQ(hostilefiles::linesHolding(firstLog, home.file("zarvort.dat")), 1) << firstLog;
+    stop();
+
+    // The next start reads the file as the run left it.
+    start();
+    if (HasFatalFailure()) return;
+    const std::string secondLog = readFileText(logPath);
+    EXPECT_EQ(hostilefiles::linesHolding(secondLog, "zarvort.dat"), 0) << secondLog;
+    EXPECT_TRUE(readFileText(home.file("zarvort.dat")) == saved) << "the file as the run left it";
+    EXPECT_TRUE(readFileText(home.file("zarvort.dat.refused")) == records) << "the file as it was read";
+    stop();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include <array>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -204,6 +206,29 @@ TEST(SaveFiles, StoredNamesAreReadUpToWhatTheirNameEntriesWrite) {
     writeFileText(home.file("settings.dat"), "<SETTINGS><username>" + repeated(umlaut, 8) + "</username></SETTINGS>");
     gameclass game;
     EXPECT_EQ(game.scoreClient.userName, repeated(umlaut, 7));
+}
+
+// A joypad code of 200,000 quotes (200 KB read) was written back as 1.2 MB of
+// "&quot;", which the next start refused with everything in the file.
+TEST(SaveFiles, JoypadCodesAreReadUpToWhatAnyCodeNeeds) {
+    TempDataHome home;
+    { gameclass first; }
+    writeFileText(home.file("settings.dat"), "<SETTINGS><username>ANN</username><left>b" + std::string(200000, '"') +
+                                                 "</left><right>+" + repeated("\xC3\x84", 10) +
+                                                 "</right><up>p12</up></SETTINGS>");
+    testing::internal::CaptureStdout();
+    {
+        gameclass game;
+        EXPECT_EQ(game.joypadCodes[joyLeft], "b" + std::string(15, '"'));
+        EXPECT_EQ(game.joypadCodes[joyRight], "+" + repeated("\xC3\x84", 7));  // never half a character
+        EXPECT_EQ(game.joypadCodes[joyUp], "p12");
+        save::saveSettings(game);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hostilefiles::linesHolding(log, "joypad code longer than 16 bytes in the save file"), 1) << log;
+    gameclass again;
+    EXPECT_EQ(again.scoreClient.userName, "ANN");
+    EXPECT_EQ(again.joypadCodes[joyLeft], "b" + std::string(15, '"'));
 }
 
 TEST(SaveFiles, SavesKeepTheFileModeAndWriteThroughALink) {
@@ -578,43 +603,183 @@ TEST(SaveFiles, ValuesAreFoundWhateverCommentsAndWhitespaceStandAroundThem) {
     EXPECT_EQ(again.bestTimes[5], 60);
 }
 
-TEST(SaveFiles, NumbersTheGameNeverWritesAreClampedWithOneLinePerFile) {
+// Each number of the three files as the code that reads it takes it: the
+// value read, the value it means, and so the value the next save writes.
+// Clamping toward the nearer end once turned a vsync of 5 on (only 1 is), a
+// tutorial flag of -1 into a tutorial never finished (only 0 is), a guard of
+// -1 into "tried and good" (every value but 0 and 1 leaves vertical sync
+// alone, as 2 does) and an unlock of 2 into an open level (only 1 opens it).
+struct reading {
+    const char* stored;
+    int meant;
+};
+
+struct storedkey {
+    const char* file;
+    const char* key;  // below the file's tag
+    std::vector<reading> readings;
+};
+
+const storedkey storedKeys[] = {
+    // On only at 1.
+    {"settings.dat", "fullscreen", {{"1", 1}, {"0", 0}, {"2", 0}, {"-1", 0}}},
+    {"settings.dat", "vsync", {{"1", 1}, {"0", 0}, {"5", 0}, {"-1", 0}}},
+    {"settings.dat", "arcademode", {{"1", 1}, {"2", 0}}},
+    {"zarvort.dat", "unlockedhyper0", {{"1", 1}, {"2", 0}, {"-1", 0}, {"2147483647", 0}}},
+    {"zarvort.dat", "finishedhyper1", {{"1", 1}, {"2", 0}, {"-1", 0}}},
+    // Off only at 0.
+    {"settings.dat", "soundenabled", {{"0", 0}, {"1", 1}, {"5", 1}, {"-1", 1}}},
+    {"settings.dat", "usejoypad", {{"0", 0}, {"2", 1}}},
+    {"settings.dat", "profile", {{"0", 0}, {"7", 1}, {"-1", 1}}},
+    {"zarvort.dat", "tutorialflag", {{"0", 0}, {"1", 1}, {"-1", 1}, {"9", 1}}},
+    // The vertical-sync guard: 0 and 1 as read, anything else leaves vertical sync alone.
+    {"settings.dat", "vcrash", {{"0", 0}, {"1", 1}, {"2", 2}, {"-1", 2}, {"7", 2}}},
+    // Times in steps: never below 0.
+    {"zarvort.dat", "besttime4", {{"-5", 0}, {"77", 77}, {"99999999999", 2147483647}}},
+    {"scores.dat", "s1", {{"-3600", 0}, {"2700", 2700}}},
+    {"scores.dat", "b2", {{"-1", 0}}},
+};
+
+// The field a key is read into.
+int fieldOf(const gameclass& game, const std::string& key) {
+    const auto at = [&](const char* prefix) { return std::atoi(key.c_str() + std::strlen(prefix)); };
+    if (key == "fullscreen") return game.fullscreen;
+    if (key == "vsync") return game.vsyncSetting;
+    if (key == "arcademode") return game.arcadeMode;
+    if (key == "soundenabled") return game.soundEnabled;
+    if (key == "usejoypad") return game.useJoypad;
+    if (key == "profile") return game.joypadProfile;
+    if (key == "vcrash") return game.vcrashGuard;
+    if (key == "tutorialflag") return game.tutorialFlag;
+    if (key.rfind("unlockedhyper", 0) == 0) return game.unlockedHyper[at("unlockedhyper")];
+    if (key.rfind("finishedhyper", 0) == 0) return game.finishedHyper[at("finishedhyper")];
+    if (key.rfind("besttime", 0) == 0) return game.bestTimes[at("besttime")];
+    if (key[0] == 's') return game.arcadeTimes[at("s")];
+    return game.arcadeBest[at("b")];
+}
+
+std::string tagOf(const std::string& file) {
+    return file == "settings.dat" ? "SETTINGS" : file == "zarvort.dat" ? "VARIABLES" : "S";
+}
+
+TEST(SaveFiles, EveryNumberIsReadAsItsReadersTakeItAndSavedSo) {
+    for (const storedkey& entry : storedKeys) {
+        for (const reading& number : entry.readings) {
+            const std::string tag = tagOf(entry.file);
+            const std::string element = std::string("<") + entry.key + ">";
+            const std::string endTag = std::string("</") + entry.key + ">";
+            SCOPED_TRACE(tag + ":" + entry.key + " " + number.stored);
+            TempDataHome home;
+            ASSERT_EQ(::mkdir(home.folder().c_str(), 0777), 0);
+            writeFileText(home.file(entry.file),
+                          "<" + tag + ">" + element + number.stored + endTag + "</" + tag + ">");
+            testing::internal::CaptureStdout();
+            gameclass game;
+            const std::string log = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(fieldOf(game, entry.key), number.meant);
+            // Numbers past the int range read as its end, which is no other meaning.
+            const bool readAsAnother = ofxXmlSettings::parseInt(number.stored) != number.meant;
+            EXPECT_EQ(hostilefiles::linesHolding(log, std::string("values outside what the game writes in ") +
+                                                          entry.file + ", read as what they mean: " + tag + ":" +
+                                                          entry.key + " " + number.stored + " as " +
+                                                          std::to_string(number.meant)),
+                      readAsAnother ? 1 : 0)
+                << log;
+            save::saveSettings(game);
+            game.arcadeMode = 0;  // so that the records go to their own file
+            save::saveRecords(game);
+            save::saveScores(game);
+            EXPECT_NE(readFileText(home.file(entry.file)).find(element + std::to_string(number.meant) + endTag),
+                      std::string::npos)
+                << readFileText(home.file(entry.file));
+        }
+    }
+}
+
+TEST(SaveFiles, NumbersReadAsOthersAreNamedInOneLinePerFile) {
     TempDataHome home;
     { gameclass first; }
     writeSaveFiles(home,
                    "<SETTINGS><username>X</username><soundenabled>5</soundenabled><vsync>-1</vsync>"
                    "<vcrash>7</vcrash><profile>1</profile></SETTINGS>",
                    "<VARIABLES><besttime0>-5</besttime0><besttime1>77</besttime1>"
-                   "<unlockedhyper0>2147483647</unlockedhyper0><unlockedhyper1>2147483647</unlockedhyper1>"
-                   "<unlockedhyper2>2147483647</unlockedhyper2><finishedhyper0>2147483647</finishedhyper0>"
+                   "<unlockedhyper0>2147483647</unlockedhyper0><unlockedhyper1>1</unlockedhyper1>"
                    "<finishedhyper1>-1</finishedhyper1><tutorialflag>9</tutorialflag></VARIABLES>",
                    "<S><s0>-3600</s0><s1>2700</s1><b2>-1</b2></S>");
     testing::internal::CaptureStdout();
     gameclass game;
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(game.bestTimes[0], 0);
-    EXPECT_EQ(game.bestTimes[1], 77);
-    EXPECT_EQ(game.unlockedHyper, (std::array<int, 3>{1, 1, 1}));
-    EXPECT_EQ(game.finishedHyper, (std::array<int, 3>{1, 0, 0}));
-    EXPECT_EQ(game.tutorialFlag, 1);
-    EXPECT_EQ(game::countHyperFlags(game), 4);
-    EXPECT_EQ(game.soundEnabled, 1);
-    EXPECT_EQ(game.vsyncSetting, 0);
-    EXPECT_EQ(game.vcrashGuard, 2);
-    EXPECT_EQ(game.joypadProfile, 1);
-    EXPECT_EQ(game.arcadeTimes[0], 0);
-    EXPECT_EQ(game.arcadeTimes[1], 2700);
-    EXPECT_EQ(game.arcadeBest[2], 0);
+    EXPECT_EQ(game::countHyperFlags(game), 1);
     EXPECT_EQ(hostilefiles::linesHolding(log, "values outside what the game writes in "), 3) << log;
-    EXPECT_EQ(hostilefiles::linesHolding(log, "values outside what the game writes in zarvort.dat, clamped: "
-                                              "VARIABLES:besttime0 -5 to 0, VARIABLES:unlockedhyper0 2147483647 to 1"),
+    EXPECT_EQ(hostilefiles::linesHolding(log, "values outside what the game writes in zarvort.dat, read as what they "
+                                              "mean: VARIABLES:besttime0 -5 as 0, VARIABLES:unlockedhyper0 "
+                                              "2147483647 as 0, VARIABLES:finishedhyper1 -1 as 0, "
+                                              "VARIABLES:tutorialflag 9 as 1"),
               1)
         << log;
-    EXPECT_EQ(hostilefiles::linesHolding(log, "in settings.dat, clamped: SETTINGS:soundenabled 5 to 1, "
-                                              "SETTINGS:vsync -1 to 0, SETTINGS:vcrash 7 to 2"),
+    EXPECT_EQ(hostilefiles::linesHolding(log, "in settings.dat, read as what they mean: SETTINGS:soundenabled 5 as 1, "
+                                              "SETTINGS:vsync -1 as 0, SETTINGS:vcrash 7 as 2"),
               1)
         << log;
-    EXPECT_EQ(hostilefiles::linesHolding(log, "in scores.dat, clamped: S:s0 -3600 to 0, S:b2 -1 to 0"), 1) << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, "in scores.dat, read as what they mean: S:s0 -3600 as 0, S:b2 -1 as 0"),
+              1)
+        << log;
+}
+
+// Records files that the game read and then wrote back too large for its next
+// start, which refused them, kept them aside and began from nothing: 120,000
+// unknown empty elements (480 KB) took 1.2 MB indented, and a megabyte of
+// them nested deep took 210 MB.
+TEST(SaveFiles, ASaveThatWouldOutgrowTheLimitKeepsTheRecordsAndTheFileAsItWas) {
+    const struct {
+        const char* what;
+        std::string unknown;
+    } cases[] = {
+        {"120,000 empty elements", repeated("<a/>", 120000)},
+        {"a megabyte of empty elements nested deep",
+         repeated("<a>", 198) + repeated("<a/>", 260000) + repeated("</a>", 198)},
+    };
+    const std::string records = "<VARIABLES>\n    <besttime0>1234</besttime0>\n    <unlockedhyper0>1</unlockedhyper0>\n"
+                                "    <tutorialflag>1</tutorialflag>\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataHome home;
+        { gameclass first; }
+        const std::string text = records + c.unknown + "</VARIABLES>\n";
+        ASSERT_LE(text.size(), 1u << 20);
+        writeFileText(home.file("zarvort.dat"), text);
+        testing::internal::CaptureStdout();
+        {
+            gameclass game;
+            EXPECT_EQ(game.bestTimes[0], 1234);
+            game.bestTimes[1] = 500;  // a new best
+            save::saveRecords(game);
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_LE(readFileText(home.file("zarvort.dat")).size(), 1u << 20);
+        EXPECT_EQ(readFileText(home.file("zarvort.dat.refused")), text);
+        EXPECT_EQ(hostilefiles::linesHolding(log, home.file("zarvort.dat")), 1) << log;
+        EXPECT_EQ(hostilefiles::linesHolding(log, "the file as it was is kept in " + home.file("zarvort.dat.refused")),
+                  1)
+            << log;
+
+        // The next start reads it, and its saves leave the kept copy alone.
+        testing::internal::CaptureStdout();
+        {
+            gameclass again;
+            EXPECT_EQ(again.bestTimes[0], 1234);
+            EXPECT_EQ(again.bestTimes[1], 500);
+            EXPECT_EQ(again.unlockedHyper[0], 1);
+            EXPECT_EQ(again.tutorialFlag, 1);
+            again.bestTimes[2] = 9;
+            save::saveRecords(again);
+        }
+        EXPECT_EQ(hostilefiles::linesHolding(testing::internal::GetCapturedStdout(), "zarvort.dat"), 0);
+        EXPECT_EQ(readFileText(home.file("zarvort.dat.refused")), text);
+        gameclass third;
+        EXPECT_EQ(third.bestTimes[1], 500);
+        EXPECT_EQ(third.bestTimes[2], 9);
+    }
 }
 
 TEST(DataFolder, XdgDataHomeHomeAndTheirFallbacks) {

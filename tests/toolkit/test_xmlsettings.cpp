@@ -326,6 +326,118 @@ TEST(XmlSettings, DeclarationByteOrderMarkAndUnknownElementsSurviveARewrite) {
               "    <n0>B</n0>\n    <n1>C</n1>\n</S>\n");
 }
 
+TEST(XmlSettings, TheSizeOfTheTextIsKnownWithoutPrintingIt) {
+    const std::string texts[] = {
+        "<V/>",
+        "<V><k>1</k><e></e></V>",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><!-- top --><V/><!-- end -->",
+        "<V>text<a/>more<!-- c --><![CDATA[x<y]]>tail</V>",
+        "<V><k><![CDATA[only <data>]]></k><j><!-- c -->1</j></V>",
+        "<V a=\"x&amp;&quot;'\" b='\"' c=\"&lt;&#9;\">&lt;&gt;&amp;&apos;&quot;\t&#10;\xC3\xA9</V>",
+        "<A/><B><c/><d>1</d><e><f/></e></B>",
+        repeated("<a x=\"1\">", 60) + "x" + repeated("</a>", 60) + "<b/>",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ofxXmlSettings doc;
+        ASSERT_TRUE(doc.loadFromBuffer(text)) << doc.getLoadError();
+        EXPECT_EQ(doc.printedSize(), doc.toString().size());
+        doc.setValue("V:set", "a\tb<\"");
+        doc.setAttribute("V:set", "n", "'1'");
+        doc.addTag("V:added");
+        EXPECT_EQ(doc.printedSize(), doc.toString().size());
+    }
+}
+
+// A document loaded from `text` as a file at `path`, which then holds that text.
+void loadAsFile(ofxXmlSettings& doc, const std::string& path, const std::string& text) {
+    writeFileText(path, text);
+    ASSERT_TRUE(doc.loadFile(path));
+}
+
+// A file of 480 KB was written back at 1.2 MB, which the next load refused
+// (and with it everything in the file), and one of 1 MB at 210 MB.
+TEST(XmlSettings, ASaveNeverWritesMoreThanALoadReadsAndKeepsWhatTheProgramSet) {
+    TempDataHome home;
+    const std::string path = home.root + "/doc.xml";
+    // Each quote in a text is written as "&quot;": 100,000 of them take 600 KB.
+    const std::string quotes(100000, '"');
+    const std::string text = "<V a=\"root\">\n    <k x=\"carried\">1</k>\n    <first>" + quotes +
+                             "</first>\n    <second>" + quotes + "</second>\n    <third />\n</V>\n<!-- after -->\n";
+    ofxXmlSettings doc;
+    loadAsFile(doc, path, text);
+    doc.setValue("V:k", 2);
+    doc.setValue("V:new", "set");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(doc.saveFile(path));
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string saved = readFileText(path);
+    EXPECT_LE(saved.size(), 1u << 20);
+    EXPECT_EQ(saved, doc.toString());
+    EXPECT_EQ(readFileText(path + ".refused"), text) << "the file as it was read";
+    EXPECT_EQ(hostilefiles::linesHolding(log, path), 1) << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, "1 of the 6 pieces only carried over from the file are left out of it; "
+                                              "the file as it was is kept in " + path + ".refused"),
+              1)
+        << log;
+
+    // What was set is all there; of what was carried, what fits in file order.
+    ofxXmlSettings back;
+    ASSERT_TRUE(back.loadFile(path));
+    EXPECT_EQ(back.getValue("V:k", 0), 2);
+    EXPECT_EQ(back.getValue("V:new", std::string()), "set");
+    EXPECT_EQ(back.getAttribute("V", "a", std::string()), "root");
+    EXPECT_EQ(back.getAttribute("V:k", "x", std::string()), "carried");
+    EXPECT_EQ(back.getValue("V:first", std::string()), quotes);
+    EXPECT_FALSE(back.tagExists("V:second"));
+    EXPECT_TRUE(back.tagExists("V:third"));
+    EXPECT_NE(saved.find("<!-- after -->"), std::string::npos);
+
+    // The document no longer holds what was left out: the next save fits
+    // without a word and keeps the copy as it was.
+    doc.setValue("V:k", 3);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(doc.saveFile(path));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(readFileText(path + ".refused"), text);
+}
+
+TEST(XmlSettings, ASaveThatCannotFitOrCannotKeepTheFileAsItWasWritesNothing) {
+    TempDataHome home;
+    const std::string path = home.root + "/doc.xml";
+    const std::string quotes(100000, '"');
+    const std::string text = "<V><k>1</k><first>" + quotes + "</first><second>" + quotes + "</second></V>";
+
+    // Values set by the program alone past the limit: nothing is dropped or kept aside.
+    ofxXmlSettings doc;
+    loadAsFile(doc, path, text);
+    doc.setValue("V:k", quotes + quotes);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(doc.saveFile(path));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(hostilefiles::linesHolding(errors, "not saving " + path + ": it would take "), 1) << errors;
+    EXPECT_EQ(readFileText(path), text);
+    EXPECT_FALSE(fileExists(path + ".refused"));
+
+    // The file as it was cannot be kept: it is left as it is for the session.
+    ASSERT_EQ(::mkdir((path + ".refused").c_str(), 0700), 0);
+    ofxXmlSettings held;
+    loadAsFile(held, path, text);
+    held.setValue("V:k", 2);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(held.saveFile(path));
+    EXPECT_FALSE(held.saveFile(path));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hostilefiles::linesHolding(log, path + " would take "), 1) << log;
+    EXPECT_EQ(hostilefiles::linesHolding(log, "it cannot be kept as " + path +
+                                              ".refused (Is a directory); it is left as it is and nothing is saved "
+                                              "over it this session"),
+              1)
+        << log;
+    EXPECT_EQ(readFileText(path), text);
+    EXPECT_FALSE(holdsTemporaryFiles(home.root));
+}
+
 // Saving through a link once turned a device into a file, and a FIFO or a file
 // nobody could read was replaced without a word.
 TEST(XmlSettings, SavingReplacesOnlyARegularFileItCanRead) {
