@@ -235,7 +235,8 @@ void ofAppGlutWindow::fixedStepIdle() {
         // A key let go in another window, or let go as another code, is up too.
         window->releaseLiftedKeys();
         // A window manager can switch the window without changing its size.
-        if (now - window->lastDesktopLookMs >= desktopLookIntervalMs) {
+        // (A clock that went back, or was reset, looks at once.)
+        if (now - window->lastDesktopLookMs >= desktopLookIntervalMs || now < window->lastDesktopLookMs) {
             window->lastDesktopLookMs = now;
             if (window->followDesktop())
                 ofNotifyWindowResized(*window->app, window->surfaceWidth, window->surfaceHeight);

@@ -26,9 +26,10 @@ public:
 
     // While one lives, an X error about a window that does not exist, met
     // reading a property, is logged once and passed over instead of ending the
-    // process: a window manager that was killed may have left its check
-    // property naming a window that is gone, and GLUT reads it while it opens
-    // the display, before anything of the game's can look.
+    // process, and so is GLUT's own report of the failed read: a window manager
+    // that was killed may have left its check property naming a window that is
+    // gone, and GLUT reads it while it opens the display, before anything of
+    // the game's can look. GLUT's other errors end the process as before.
     class startupguard {
     public:
         startupguard();

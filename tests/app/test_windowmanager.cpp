@@ -1,8 +1,10 @@
 // The game in a real window under a real window manager (openbox) on an X
-// server of this test program's own, driven from outside with wmctrl as a
-// user's desktop would: the window manager switching fullscreen on and off,
-// then the option; maximising; and the window's class. The game runs its own
-// start-up and main loop (idle steps, displays) in this process.
+// server of this test program's own, driven from outside with wmctrl and xdotool
+// as a user's desktop would: the window manager switching fullscreen on and off,
+// then the option; a drag on the window; maximising; the window's class; and
+// openbox ended (leaving its check property behind), started after the game, or
+// held still while the game asks it for a switch. The game runs its own start-up
+// and main loop (idle steps, displays) in this process.
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>
@@ -194,10 +196,7 @@ protected:
         writeFileText(home.file("settings.dat"), "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n");
         app = std::make_unique<zarvivort>(app::windowPlatformCalls());
         window->attachApp(app.get());
-        // The clock starts again, as at the game's start: so do the looks at the
-        // window manager.
         ofResetElapsedTimeCounter();
-        window->lastDesktopLookMs = -ofAppGlutWindow::desktopLookIntervalMs;
         ofNotifySetup(*app);
         ofNotifyUpdate(*app);
         // Once openbox has shown the window as a window, its switches count.
