@@ -9,7 +9,7 @@ ZV_PACKAGES=(
   libexpat1-dev libkissfft-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libxtst-dev
-  openbox wmctrl
+  openbox wmctrl x11-xserver-utils
   valgrind
   fonts-dejavu-core
 )

@@ -56,7 +56,9 @@ public:
     void rotatePointer(int& x, int& y);
 
     // Takes over the screen mode the window manager shows, unless a switch of
-    // the game's own is under way. Returns whether the mode changed.
+    // the game's own is under way; a window manager that has just come is asked
+    // for the window's mode instead, until it has shown it. Returns whether the
+    // mode changed.
     bool followDesktop();
 
     // The GLUT callbacks. Public so tests can drive them one by one.

@@ -4,6 +4,8 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "toolkit/ofBaseApp.h"
 #include "toolkit/ofGraphics.h"
 #include "toolkit/ofLog.h"
@@ -34,7 +36,10 @@ void ofAppGlutWindow::openGlWindow(int width, int height, int mode) {
     int argc = 1;
     char programName[] = "zarvivortane";
     char* argv[] = {programName, nullptr};
-    glutInit(&argc, argv);
+    {
+        windowmanagerlink::startupguard guard;
+        glutInit(&argc, argv);
+    }
     // Closing the window hands control back to the runner, which ends the
     // process in order (exit hook, application, workers) with status 0.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
@@ -117,6 +122,8 @@ void ofAppGlutWindow::revealPointer() { glutSetCursor(GLUT_CURSOR_LEFT_ARROW); }
 void ofAppGlutWindow::moveWindowTo(int x, int y) { glutPositionWindow(x, y); }
 
 void ofAppGlutWindow::resizeWindowTo(int width, int height) {
+    // A window's size is fixed for the window manager: the new size first.
+    if (screenMode == windowMode && (width != wantedWidth || height != wantedHeight)) manager.fixSize(width, height);
     glutReshapeWindow(width, height);
     wantedWidth = width;
     wantedHeight = height;
@@ -131,8 +138,13 @@ ofPoint ofAppGlutWindow::windowExtent() {
 }
 
 ofPoint ofAppGlutWindow::displayExtent() {
-    return ofPoint{static_cast<float>(glutGet(GLUT_SCREEN_WIDTH)), static_cast<float>(glutGet(GLUT_SCREEN_HEIGHT)),
-                   0.0f};
+    int width = 0;
+    int height = 0;
+    if (!desktop.screenSize(width, height)) {
+        width = glutGet(GLUT_SCREEN_WIDTH);
+        height = glutGet(GLUT_SCREEN_HEIGHT);
+    }
+    return ofPoint{static_cast<float>(width), static_cast<float>(height), 0.0f};
 }
 
 int ofAppGlutWindow::viewWidth() {
@@ -223,7 +235,8 @@ void ofAppGlutWindow::fixedStepIdle() {
         // A key let go in another window, or let go as another code, is up too.
         window->releaseLiftedKeys();
         // A window manager can switch the window without changing its size.
-        if (now - window->lastDesktopLookMs >= desktopLookIntervalMs) {
+        // (A clock that went back, or was reset, looks at once.)
+        if (now - window->lastDesktopLookMs >= desktopLookIntervalMs || now < window->lastDesktopLookMs) {
             window->lastDesktopLookMs = now;
             if (window->followDesktop())
                 ofNotifyWindowResized(*window->app, window->surfaceWidth, window->surfaceHeight);
@@ -282,34 +295,58 @@ void ofAppGlutWindow::applyScreenMode() {
     if (screenMode == fullscreenMode) {
         savedWindowX = glutGet(GLUT_WINDOW_X);
         savedWindowY = glutGet(GLUT_WINDOW_Y);
+        // Some window managers keep a window of fixed size at that size even
+        // fullscreen.
+        manager.fixSize(0, 0);
         if (managed) {
             manager.askFullscreen(true);
             modeWatch.asked(fullscreenMode, now);
         } else {
-            // Nobody to ask: the window covers the screen from its corner.
+            // Nobody to ask: the window covers the screen, as large as it is now.
+            const ofPoint screen = displayExtent();
             glutPositionWindow(0, 0);
-            glutReshapeWindow(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT));
+            glutReshapeWindow(static_cast<int>(screen.x), static_cast<int>(screen.y));
         }
     } else if (screenMode == windowMode) {
         if (managed) {
             // The window manager puts the window back where it stood.
             manager.askFullscreen(false);
             modeWatch.asked(windowMode, now);
+            manager.fixSize(wantedWidth, wantedHeight);
             glutReshapeWindow(wantedWidth, wantedHeight);
         } else {
+            manager.fixSize(wantedWidth, wantedHeight);
             glutReshapeWindow(wantedWidth, wantedHeight);
-            if (framesDrawn > 0) glutPositionWindow(savedWindowX, savedWindowY);
+            if (framesDrawn > 0) {
+                // Where it stood, moved inside the screen should that have
+                // become smaller meanwhile.
+                const ofPoint screen = displayExtent();
+                const int x = std::max(0, std::min(savedWindowX, static_cast<int>(screen.x) - wantedWidth));
+                const int y = std::max(0, std::min(savedWindowY, static_cast<int>(screen.y) - wantedHeight));
+                glutPositionWindow(x, y);
+            }
         }
     }
 }
 
 bool ofAppGlutWindow::followDesktop() {
     if (screenMode == gameMode || screenModeDirty) return false;
-    const int shown = modeWatch.follow(screenMode, manager.fullscreenShown(), static_cast<double>(idleClock()));
-    if (shown == screenMode) return false;
-    ofLog(OF_LOG_NOTICE, shown == fullscreenMode ? "the window manager shows the window fullscreen"
-                                                 : "the window manager shows the window as a window");
-    screenMode = shown;
+    const unsigned long wm = manager.fullscreenManager();
+    const int shown = wm != 0 && manager.stateSaysFullscreen() ? fullscreenMode : windowMode;
+    const screenmodewatch::verdict seen = modeWatch.follow(screenMode, wm, shown, static_cast<double>(idleClock()));
+    if (seen.newcomer)
+        ofLog(OF_LOG_NOTICE, screenMode == fullscreenMode
+                                 ? "a window manager is running: asking it to show the window fullscreen"
+                                 : "a window manager is running: asking it to show the window as a window");
+    if (seen.ask) manager.askFullscreen(screenMode == fullscreenMode);
+    if (seen.mode == screenMode) return false;
+    ofLog(OF_LOG_NOTICE, seen.mode == fullscreenMode ? "the window manager shows the window fullscreen"
+                                                     : "the window manager shows the window as a window");
+    screenMode = seen.mode;
+    if (screenMode == fullscreenMode)
+        manager.fixSize(0, 0);
+    else
+        manager.fixSize(wantedWidth, wantedHeight);
     return true;
 }
 

@@ -1,15 +1,21 @@
 #include "app/windowmanager.h"
 
+#include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/xwindowwatch.h"
+#include "toolkit/ofLog.h"
+#include "toolkit/ofUtils.h"
 
 namespace {
-
-// Set while GLUT creates the game's window (see XMapWindow below).
-bool classPending = false;
 
 void giveClass(Display* display, Window window) {
     XClassHint hint{};
@@ -24,6 +30,59 @@ bool hasClass(Display* display, Window window) {
     if (hint.res_name) XFree(hint.res_name);
     if (hint.res_class) XFree(hint.res_class);
     return true;
+}
+
+// The size limits the window manager reads: min = max = width x height, or none
+// with 0 x 0. What GLUT put there (its placement flags) stays.
+void limitSize(Display* display, Window window, int width, int height) {
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    long supplied = 0;
+    if (!XGetWMNormalHints(display, window, hints, &supplied)) hints->flags = 0;
+    if (width > 0 && height > 0) {
+        hints->flags |= PMinSize | PMaxSize;
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+    } else {
+        hints->flags &= ~(PMinSize | PMaxSize);
+    }
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+}
+
+// The error handler in force before GLUT opened the display, whether the gone
+// window manager has been reported, and whether GLUT is about to complain of
+// the property it could not read (see startupguard).
+XErrorHandler handlerBeforeGlut = nullptr;
+bool goneManagerReported = false;
+bool glutComplaintExpected = false;
+
+int passingOverGoneWindows(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->request_code == X_GetProperty) {
+        if (!goneManagerReported) {
+            goneManagerReported = true;
+            ofLog(OF_LOG_WARNING, ofVAString("window 0x%lx, named on the screen by a window manager, no longer "
+                                             "exists: going on without that window manager",
+                                             error->resourceid));
+        }
+        glutComplaintExpected = true;
+        return 0;
+    }
+    return handlerBeforeGlut ? handlerBeforeGlut(display, error) : 0;
+}
+
+// GLUT reports the failed read as an error of its own, which ends the process
+// unless a handler takes it; the read then counts as finding nothing. Any other
+// error ends the process as GLUT would.
+void passingOverFailedRead(const char* format, va_list arguments) {
+    char message[512] = {};
+    std::vsnprintf(message, sizeof message, format, arguments);
+    if (glutComplaintExpected) {
+        glutComplaintExpected = false;
+        return;
+    }
+    ofLog(OF_LOG_FATAL_ERROR, ofVAString("freeglut: %s", message));
+    std::exit(1);
 }
 
 // The requests of the EWMH _NET_WM_STATE message.
@@ -100,23 +159,24 @@ bool listsAtom(Display* display, Window holder, Atom property, Atom wanted) {
 
 }  // namespace
 
-// GLUT creates its window and shows it in one call, with no way in between, and
-// a window manager reads a window's class only when it takes the window on. So
-// while classNextWindow is in force, the window about to be shown gets its class
-// here first; every other call goes straight through.
-extern "C" int XMapWindow(Display* display, Window window) {
-    using mapfunction = int (*)(Display*, Window);
-    static const mapfunction mapWindow = reinterpret_cast<mapfunction>(dlsym(RTLD_NEXT, "XMapWindow"));
-    if (classPending) {
-        classPending = false;
-        giveClass(display, window);
-    }
-    return mapWindow ? mapWindow(display, window) : 0;
+void windowmanagerlink::prepareForManager(Display* display, Window window) {
+    giveClass(display, window);
+    int width = 0;
+    int height = 0;
+    if (xwindowwatch::sizeOf(display, window, width, height)) limitSize(display, window, width, height);
 }
 
-void windowmanagerlink::classNextWindow() { classPending = true; }
+windowmanagerlink::startupguard::startupguard() {
+    goneManagerReported = false;
+    glutComplaintExpected = false;
+    handlerBeforeGlut = XSetErrorHandler(&passingOverGoneWindows);
+    glutInitErrorFunc(&passingOverFailedRead);
+}
 
-void windowmanagerlink::classNoMoreWindows() { classPending = false; }
+windowmanagerlink::startupguard::~startupguard() {
+    glutInitErrorFunc(nullptr);
+    XSetErrorHandler(handlerBeforeGlut);
+}
 
 void windowmanagerlink::watchCurrentWindow() {
     display = glXGetCurrentDisplay();
@@ -125,8 +185,12 @@ void windowmanagerlink::watchCurrentWindow() {
         display = nullptr;
         return;
     }
-    // Late, should the window have been shown some other way: better than none.
-    if (!hasClass(display, window)) giveClass(display, window);
+    // Late, should the window have been shown some other way: better than none,
+    // though a window manager that has taken it on by now may not see it.
+    if (!hasClass(display, window)) {
+        ofLog(OF_LOG_WARNING, "the window was shown before it had its class: the class is set late");
+        giveClass(display, window);
+    }
     stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
     fullscreenAtom = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     checkAtom = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -135,18 +199,18 @@ void windowmanagerlink::watchCurrentWindow() {
 
 void windowmanagerlink::stopWatching() { display = nullptr; }
 
-bool windowmanagerlink::handlesFullscreen() {
-    if (!display) return false;
+unsigned long windowmanagerlink::fullscreenManager() {
+    if (!display) return 0;
     const Window root = DefaultRootWindow(display);
     const Window check = windowNamedBy(display, root, checkAtom);
-    if (check == 0) return false;
+    if (check == 0) return 0;
     {
         // A running window manager's check window names itself.
         errortrap trap(display);
         const Window named = windowNamedBy(display, check, checkAtom);
-        if (trap.anyError() || named != check) return false;
+        if (trap.anyError() || named != check) return 0;
     }
-    return listsAtom(display, root, supportedAtom, fullscreenAtom);
+    return listsAtom(display, root, supportedAtom, fullscreenAtom) ? check : 0;
 }
 
 void windowmanagerlink::askFullscreen(bool on) {
@@ -164,7 +228,12 @@ void windowmanagerlink::askFullscreen(bool on) {
     XFlush(display);
 }
 
-int windowmanagerlink::fullscreenShown() {
-    if (!handlesFullscreen()) return -1;
-    return listsAtom(display, window, stateAtom, fullscreenAtom) ? 1 : 0;
+bool windowmanagerlink::stateSaysFullscreen() {
+    return display && listsAtom(display, window, stateAtom, fullscreenAtom);
+}
+
+void windowmanagerlink::fixSize(int width, int height) {
+    if (!display) return;
+    limitSize(display, window, width, height);
+    XFlush(display);
 }

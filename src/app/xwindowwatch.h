@@ -1,9 +1,10 @@
 #pragma once
-// What the X server knows about the game's window and keyboard beyond what GLUT
-// reports: whether the window still exists (another program may destroy it), and
-// whether the keys GLUT reported pressed are still down. A release can arrive as
-// another code than its press (the modifiers of the moment apply to it) or not at
-// all (it went to another window), so the keys are checked against the keyboard.
+// What the X server knows about the game's window, keyboard and screen beyond what
+// GLUT reports: whether the window still exists (another program may destroy it),
+// whether the keys GLUT reported pressed are still down, and the screen's present
+// size (GLUT keeps the one it found at start-up). A release can arrive as another
+// code than its press (the modifiers of the moment apply to it) or not at all (it
+// went to another window), so the keys are checked against the keyboard.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,11 @@ public:
     bool windowGone();
     // Whether the window is known to be gone, without asking.
     bool windowKnownGone() const;
+    // The screen's size as it is now (a change of resolution changes it); false
+    // when the server was not asked.
+    bool screenSize(int& width, int& height);
+    // A window's size as the server has it; false when it has no such window.
+    static bool sizeOf(_XDisplay* display, unsigned long window, int& width, int& height);
 
     void keyPressed(int code);
     void keyReleased(int code);

@@ -123,18 +123,31 @@ void xwindowwatch::stopWatching() { display = nullptr; }
 
 bool xwindowwatch::windowGone() {
     if (watchedWindowGone || !display || !window) return watchedWindowGone;
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth)) watchedWindowGone = true;
+    int width = 0;
+    int height = 0;
+    if (!sizeOf(display, window, width, height)) watchedWindowGone = true;
     return watchedWindowGone;
 }
 
 bool xwindowwatch::windowKnownGone() const { return watchedWindowGone; }
+
+bool xwindowwatch::screenSize(int& width, int& height) {
+    return display && sizeOf(display, DefaultRootWindow(display), width, height);
+}
+
+bool xwindowwatch::sizeOf(Display* display, unsigned long window, int& width, int& height) {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned windowWidth = 0;
+    unsigned windowHeight = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(display, window, &root, &x, &y, &windowWidth, &windowHeight, &border, &depth)) return false;
+    width = static_cast<int>(windowWidth);
+    height = static_cast<int>(windowHeight);
+    return true;
+}
 
 void xwindowwatch::keyPressed(int code) {
     if (code < 0 || code >= keyCodeCount || held[code]) return;

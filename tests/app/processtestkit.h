@@ -51,18 +51,20 @@ inline int waitForExit(pid_t& pid, int seconds) {
     return -1;
 }
 
-// A private X server (so no other test's window can take the keyboard); its
-// display number is read from the pipe it reports it on.
+// A private X server (so no other test's window can take the keyboard, and a
+// test may change its screen); its display number is read from the pipe it
+// reports it on. The screen is given as Xvfb takes it (WIDTHxHEIGHTxDEPTH); its
+// size is also the largest a resolution change can give it.
 class privatexserver {
 public:
     privatexserver() = default;
     privatexserver(const privatexserver&) = delete;
     privatexserver& operator=(const privatexserver&) = delete;
-    bool start() {
+    bool start(const std::string& screen = "1024x768x24") {
         int fds[2];
         if (pipe(fds) != 0) return false;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

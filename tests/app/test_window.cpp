@@ -262,32 +262,50 @@ TEST_F(windowfixture, SwapIntervalWithoutListedExtensionsDoesNothing) {
 }
 
 // What the window manager shows becomes the window's mode, except while a switch
-// the game asked for is still under way; a switch it refuses is given up.
+// the game asked for is still under way; a switch it refuses is given up. A
+// window manager that comes while the game runs is asked for the game's mode,
+// and nothing it shows before it has shown that mode is a switch.
 TEST(ScreenModeWatch, FollowsTheWindowManager) {
     screenmodewatch watch;
+    constexpr unsigned long none = 0;
+    constexpr unsigned long first = 0x200001;
+    constexpr unsigned long second = 0x400001;
     const struct {
         const char* what;
-        int askedMode;  // -1: nothing asked at this moment
-        int mode;       // the window's mode before
-        int shown;      // what the window manager shows (-1: none handles fullscreen)
+        int askedMode;           // -1: nothing asked at this moment
+        int mode;                // the window's mode before
+        unsigned long manager;   // the running window manager
+        int shown;               // what it shows
         double nowMs;
         int expected;
+        bool ask;                // the watch asks for the window's mode
     } steps[] = {
-        {"no window manager: the game's mode", -1, 1, -1, 0.0, 1},
-        {"the window manager leaves fullscreen on its own", -1, 1, 0, 10.0, 0},
-        {"and enters it on its own", -1, 0, 1, 20.0, 1},
-        {"the game asks for a window: not shown yet", 0, 0, 1, 100.0, 0},
-        {"still under way", -1, 0, 1, 1500.0, 0},
-        {"done", -1, 0, 0, 1600.0, 0},
-        {"asked fullscreen", 1, 1, 0, 2000.0, 1},
-        {"refused for too long: given up", -1, 1, 0, 4100.0, 0},
-        {"asked fullscreen again", 1, 1, 0, 5000.0, 1},
-        {"the window manager goes away meanwhile", -1, 1, -1, 5100.0, 1},
-        {"and comes back showing a window", -1, 1, 0, 5200.0, 0},
+        {"no window manager: the game's mode", -1, 1, none, 0, 0.0, 1, false},
+        {"one comes, showing no state yet: asked for fullscreen", -1, 1, first, 0, 10.0, 1, true},
+        {"not carried out yet", -1, 1, first, 0, 500.0, 1, false},
+        {"still not, long after: asked again, the mode kept", -1, 1, first, 0, 5000.0, 1, true},
+        {"carried out", -1, 1, first, 1, 5100.0, 1, false},
+        {"the window manager leaves fullscreen on its own", -1, 1, first, 0, 5200.0, 0, false},
+        {"and enters it on its own", -1, 0, first, 1, 5300.0, 1, false},
+        {"the game asks for a window: not shown yet", 0, 0, first, 1, 6000.0, 0, false},
+        {"still under way", -1, 0, first, 1, 7500.0, 0, false},
+        {"done", -1, 0, first, 0, 7600.0, 0, false},
+        {"asked fullscreen", 1, 1, first, 0, 8000.0, 1, false},
+        {"refused for too long: given up", -1, 1, first, 0, 10100.0, 0, false},
+        {"asked fullscreen again", 1, 1, first, 0, 11000.0, 1, false},
+        {"the window manager goes away meanwhile", -1, 1, none, 0, 11100.0, 1, false},
+        {"another comes, showing a window: asked for fullscreen", -1, 1, second, 0, 11200.0, 1, true},
+        {"it shows fullscreen", -1, 1, second, 1, 11300.0, 1, false},
+        {"a restart under a new check window, showing a window", -1, 1, first, 0, 11400.0, 1, true},
+        {"a window manager that comes while the game is a window", -1, 0, second, 0, 11500.0, 0, true},
+        {"shows the window as one: followed from here", -1, 0, second, 0, 11600.0, 0, false},
+        {"its own fullscreen", -1, 0, second, 1, 11700.0, 1, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.askedMode >= 0) watch.asked(step.askedMode, step.nowMs);
-        EXPECT_EQ(watch.follow(step.mode, step.shown, step.nowMs), step.expected);
+        const screenmodewatch::verdict seen = watch.follow(step.mode, step.manager, step.shown, step.nowMs);
+        EXPECT_EQ(seen.mode, step.expected);
+        EXPECT_EQ(seen.ask, step.ask);
     }
 }

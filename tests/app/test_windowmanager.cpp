@@ -1,8 +1,10 @@
 // The game in a real window under a real window manager (openbox) on an X
-// server of this test program's own, driven from outside with wmctrl as a
-// user's desktop would: the window manager switching fullscreen on and off,
-// then the option; maximising; and the window's class. The game runs its own
-// start-up and main loop (idle steps, displays) in this process.
+// server of this test program's own, driven from outside with wmctrl and xdotool
+// as a user's desktop would: the window manager switching fullscreen on and off,
+// then the option; a drag on the window; maximising; the window's class; and
+// openbox ended (leaving its check property behind), started after the game, or
+// held still while the game asks it for a switch. The game runs its own start-up
+// and main loop (idle steps, displays) in this process.
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -109,9 +112,7 @@ public:
         display = ":" + number;
         ::setenv("DISPLAY", display.c_str(), 1);
 
-        manager = startProgram({"openbox"}, environmentWith({"HOME=" + root, "XDG_CONFIG_HOME=" + root + "/config",
-                                                             "XDG_CACHE_HOME=" + root + "/cache",
-                                                             "XDG_DATA_HOME=" + root + "/data"}));
+        startManager();
         // openbox names itself on the root window once it manages the screen.
         Display* x = XOpenDisplay(display.c_str());
         ASSERT_NE(x, nullptr);
@@ -140,6 +141,19 @@ public:
         endProgram(server);
         if (!root.empty()) std::system(("rm -rf " + root).c_str());
     }
+
+    // openbox started (again), ended as a session ends it (it leaves its check
+    // property behind), or held still and let go on.
+    void startManager() {
+        manager = startProgram({"openbox"}, environmentWith({"HOME=" + root, "XDG_CONFIG_HOME=" + root + "/config",
+                                                             "XDG_CACHE_HOME=" + root + "/cache",
+                                                             "XDG_DATA_HOME=" + root + "/data"}));
+    }
+    void stopManager() { endProgram(manager); }
+    void pauseManager(bool paused) {
+        if (manager > 0) ::kill(manager, paused ? SIGSTOP : SIGCONT);
+    }
+    bool managerStarted() const { return manager > 0; }
 
     std::string display;
 
@@ -185,9 +199,17 @@ protected:
         ofResetElapsedTimeCounter();
         ofNotifySetup(*app);
         ofNotifyUpdate(*app);
-        ASSERT_TRUE(runUntil([&] { return window->framesDrawn > 3 && size() == std::array<int, 2>{768, 480}; }));
+        // Once openbox has shown the window as a window, its switches count.
+        ASSERT_TRUE(runUntil([&] {
+            return window->framesDrawn > 3 && size() == std::array<int, 2>{768, 480} && window->modeWatch.following();
+        }));
     }
     void TearDown() override {
+        // openbox as the next test expects it, should this one have failed
+        // while it was held or gone.
+        desktop->pauseManager(false);
+        if (!desktop->managerStarted()) desktop->startManager();
+        window->idleClock = [] { return ofGetElapsedTimeMillis(); };
         window->attachApp(nullptr);
         app.reset();
         ofEnableDataPath();
@@ -207,11 +229,17 @@ protected:
     void runFor(int ms) { runUntil([] { return false; }, ms); }
 
     // A key held for a few steps, then let go, as a player presses it.
+    // Counted in game steps, so a busy machine cannot make it a tap that no
+    // step sees.
     void press(int key) {
         ofNotifyKeyPressed(*app, key);
-        runFor(80);
+        runSteps(5);
         ofNotifyKeyReleased(*app, key);
-        runFor(200);
+        runSteps(12);
+    }
+    void runSteps(int steps) {
+        const uint64_t until = window->stepsRun + static_cast<uint64_t>(steps);
+        runUntil([&] { return window->stepsRun >= until; });
     }
 
     std::array<int, 2> size() const { return {window->surfaceWidth, window->surfaceHeight}; }
@@ -233,6 +261,35 @@ protected:
     std::string property(const char* name) {
         const std::string out = commandOutput("env -u LD_PRELOAD xprop -id " + std::to_string(xid) + " " + name);
         return trimmed(out);
+    }
+    bool stateSaysFullscreen() { return property("_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; }
+    bool offered(const std::string& action) {
+        return property("_NET_WM_ALLOWED_ACTIONS").find("_NET_WM_ACTION_" + action) != std::string::npos;
+    }
+
+    // The game's main loop on a made-up clock, one game step's time a turn: the
+    // time the window manager is given to carry out a switch is the test's.
+    uint64_t madeUpMs = 0;
+    void useMadeUpClock() {
+        madeUpMs = ofGetElapsedTimeMillis();
+        window->idleClock = [this] { return madeUpMs; };
+    }
+    void runMadeUpSteps(int steps, const std::function<void()>& eachStep = [] {}) {
+        for (int k = 0; k < steps; ++k) {
+            madeUpMs += 16;
+            glutMainLoopEvent();
+            ofAppGlutWindow::fixedStepIdle();
+            eachStep();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // The options screen from the title, its first item the fullscreen switch.
+    void openOptions() {
+        press(keycodes::right);
+        press(keycodes::space);
+        ASSERT_EQ(app->game.menuScreen, menuscreen::options);
+        ASSERT_EQ(app->game.menuCursor, 0);
     }
 
     // One display of the game as it stands, read back before the swap. No step
@@ -297,32 +354,80 @@ TEST_F(windowmanagerfixture, WindowManagersFullscreenThenTheOptionTwice) {
         << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
     EXPECT_EQ(app->graphics.scaledMode, 0);
 
-    // Title: the cursor to OPTIONS, open it; the first item is the fullscreen switch.
-    press(keycodes::right);
-    press(keycodes::space);
-    ASSERT_EQ(app->game.menuScreen, menuscreen::options);
-    ASSERT_EQ(app->game.menuCursor, 0);
+    openOptions();
     press(keycodes::space);  // "CHANGE TO FULLSCREEN"
     EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{1024, 768} && fullscreenEverywhere(1); }))
         << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
-    EXPECT_NE(property("_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_TRUE(stateSaysFullscreen());
     press(keycodes::space);  // "CHANGE TO WINDOW"
     EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{768, 480} && fullscreenEverywhere(0); }))
         << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
     runFor(500);
     EXPECT_EQ(size(), (std::array<int, 2>{768, 480})) << "and it stays so";
     EXPECT_TRUE(fullscreenEverywhere(0));
-    EXPECT_EQ(property("_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_FALSE(stateSaysFullscreen());
 }
 
-// Maximised, the window manager keeps the window at its own size and refuses
-// the snap back to 768x480: the whole picture is scaled into it, centred between
-// black bars.
+// The window's size is fixed: the window manager offers no resizing and no
+// maximising, so a drag on the window never starts a fight with the snap back to
+// 768x480; after a round trip through fullscreen (where the size is free) the
+// same.
+TEST_F(windowmanagerfixture, WindowOffersNoDragToResize) {
+    int snapBacks = 0;
+    const auto resize = app->platform.resizeWindowTo;
+    app->platform.resizeWindowTo = [&](int width, int height) {
+        ++snapBacks;
+        resize(width, height);
+    };
+    const auto drag = [&] {
+        // openbox resizes by Alt and the right button anywhere on a window.
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        XTranslateCoordinates(glXGetCurrentDisplay(), xid, DefaultRootWindow(glXGetCurrentDisplay()), 0, 0, &x, &y,
+                              &child);
+        // Pressed near the bottom right corner, then moved in steps: openbox
+        // takes the first step as the start of the drag.
+        std::string command = "env -u LD_PRELOAD xdotool mousemove " + std::to_string(x + 700) + " " +
+                              std::to_string(y + 400) + " sleep 0.1 keydown alt mousedown 3";
+        for (int step = 1; step <= 4; ++step)
+            command += " sleep 0.1 mousemove " + std::to_string(x + 700 + 25 * step) + " " +
+                       std::to_string(y + 400 + 25 * step);
+        command += " sleep 0.1 mouseup 3 keyup alt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        runFor(500);
+    };
+    for (const char* round : {"from the start", "after fullscreen and back"}) {
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(offered("RESIZE"));
+        EXPECT_FALSE(offered("MAXIMIZE_HORZ"));
+        EXPECT_FALSE(offered("MAXIMIZE_VERT"));
+        EXPECT_TRUE(offered("FULLSCREEN"));
+        snapBacks = 0;
+        drag();
+        EXPECT_EQ(size(), (std::array<int, 2>{768, 480}));
+        EXPECT_EQ(snapBacks, 0) << "the window was resized and snapped back";
+
+        wmctrl("-b add,fullscreen");
+        EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{1024, 768} && fullscreenEverywhere(1); }))
+            << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+        wmctrl("-b remove,fullscreen");
+        EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{768, 480} && fullscreenEverywhere(0); }))
+            << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+    }
+    app->platform.resizeWindowTo = resize;
+}
+
+// Maximised anyway (as some window managers do with a window of fixed size; here
+// the size is set free first, since openbox does not), the window manager keeps
+// the window at its own size and refuses the snap back to 768x480: the whole
+// picture is scaled into it, centred between black bars.
 TEST_F(windowmanagerfixture, MaximisedWindowShowsTheWholePictureLetterboxed) {
     runFor(300);
     const picture design = capture();
     ASSERT_EQ(design.width, 768);
 
+    window->manager.fixSize(0, 0);
     wmctrl("-b add,maximized_vert,maximized_horz");
     // Only window events from here: no step changes the game's colours.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -365,4 +470,91 @@ TEST_F(windowmanagerfixture, MaximisedWindowShowsTheWholePictureLetterboxed) {
         for (int y : {0, top / 2, top - 1, shown.height - top, shown.height - 1})
             notBlack += shown.at(x, y) != pixelrgb{0, 0, 0};
     EXPECT_EQ(notBlack, 0);
+
+    wmctrl("-b remove,maximized_vert,maximized_horz");
+    window->manager.fixSize(768, 480);
+    EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{768, 480}; }));
+}
+
+// A window manager that was killed leaves its check property naming a window
+// that no longer exists, and its list of what it supports: that counts as no
+// window manager, and fullscreen is the game's own, covering the screen.
+TEST_F(windowmanagerfixture, GoneWindowManagerCountsAsNone) {
+    desktop->stopManager();
+    leaveStaleManagerProperties(glXGetCurrentDisplay());
+    EXPECT_FALSE(window->manager.handlesFullscreen());
+
+    openOptions();
+    press(keycodes::space);  // "CHANGE TO FULLSCREEN"
+    EXPECT_TRUE(runUntil([&] {
+        return glutGet(GLUT_WINDOW_X) == 0 && glutGet(GLUT_WINDOW_Y) == 0 &&
+               size() == std::array<int, 2>{1024, 768} && fullscreenEverywhere(1);
+    })) << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+    runFor(300);
+    EXPECT_TRUE(fullscreenEverywhere(1)) << "and it stays so";
+    press(keycodes::space);  // "CHANGE TO WINDOW"
+    EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{768, 480} && fullscreenEverywhere(0); }))
+        << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+}
+
+// Started fullscreen with no window manager (an autostart race, a kiosk
+// session, a window manager restarting), the game stays fullscreen when one
+// comes: it asks the newcomer for fullscreen, and the setting never changes.
+TEST_F(windowmanagerfixture, WindowManagerStartedAfterTheGameLeavesItFullscreen) {
+    desktop->stopManager();
+    leaveStaleManagerProperties(glXGetCurrentDisplay());
+    openOptions();
+    press(keycodes::space);  // "CHANGE TO FULLSCREEN"
+    ASSERT_TRUE(runUntil([&] { return size() == std::array<int, 2>{1024, 768} && fullscreenEverywhere(1); }))
+        << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+
+    desktop->startManager();
+    bool everWindowed = false;
+    const auto watched = [&] {
+        everWindowed = everWindowed || app->game.fullscreen != 1 || !settingsSayFullscreen(1);
+        return !everWindowed && window->manager.handlesFullscreen() && stateSaysFullscreen() &&
+               size() == std::array<int, 2>{1024, 768};
+    };
+    EXPECT_TRUE(runUntil(watched)) << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+    // Some looks at the window manager later, all is still so.
+    runUntil([&] { return !watched(); }, 500);
+    EXPECT_FALSE(everWindowed);
+    EXPECT_TRUE(fullscreenEverywhere(1));
+    EXPECT_EQ(size(), (std::array<int, 2>{1024, 768}));
+
+    press(keycodes::space);  // "CHANGE TO WINDOW"
+    EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{768, 480} && fullscreenEverywhere(0); }))
+        << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+}
+
+// While openbox is held still, the fullscreen the game asked for is not carried
+// out; for as long as a window manager is given to carry it out, the game keeps
+// it (the window is not read as taken back out of fullscreen), and once openbox
+// goes on, it shows.
+TEST_F(windowmanagerfixture, SwitchTheGameAskedForIsKeptWhileTheWindowManagerHasNotCarriedItOut) {
+    openOptions();
+    desktop->pauseManager(true);
+    useMadeUpClock();
+    ofNotifyKeyPressed(*app, keycodes::space);  // "CHANGE TO FULLSCREEN"
+    runMadeUpSteps(5);
+    ofNotifyKeyReleased(*app, keycodes::space);
+    runMadeUpSteps(5);
+    ASSERT_EQ(window->readScreenMode(), 1);
+    ASSERT_EQ(window->screenModeDirty, 0) << "asked at a display";
+    bool kept = true;
+    // Most of the time it is given.
+    runMadeUpSteps(static_cast<int>(screenmodewatch::patienceMs * 0.8 / 16), [&] {
+        kept = kept && window->readScreenMode() == 1 && app->game.fullscreen == 1;
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(settingsSayFullscreen(1));
+    EXPECT_FALSE(stateSaysFullscreen()) << "openbox was not held";
+
+    desktop->pauseManager(false);
+    window->idleClock = [] { return ofGetElapsedTimeMillis(); };
+    EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{1024, 768} && fullscreenEverywhere(1); }))
+        << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
+    press(keycodes::space);  // "CHANGE TO WINDOW"
+    EXPECT_TRUE(runUntil([&] { return size() == std::array<int, 2>{768, 480} && fullscreenEverywhere(0); }))
+        << size()[0] << "x" << size()[1] << ", setting " << int(app->game.fullscreen);
 }
