@@ -463,7 +463,9 @@ TEST_F(ScoreService, TransportFaultsEndTheWaitWithoutRowsAndTheNextRequestIsAnsw
 // does: the list has no rows, so the screen shows "ERROR: SCORES UNAVAILABLE".
 // Nothing of an error answer is shown, and the failure is one error line.
 TEST_F(ScoreService, EveryFailedListRequestEndsTheWaitWithoutRows) {
-    constexpr int deadlineMs = 1500;
+    // Only for the answer that never comes: the others keep the game's own
+    // deadline, so a busy machine cannot turn them into time-outs.
+    constexpr int shortDeadlineMs = 1500;
     const std::string list = numberedAnswer(3);
     struct failedrequest {
         const char* what;
@@ -490,7 +492,7 @@ TEST_F(ScoreService, EveryFailedListRequestEndsTheWaitWithoutRows) {
     for (const failedrequest& request : requests) {
         server->answerWith(request.answer);
         scoreclass board{request.nothingListening ? refusedAddress() : server->baseAddress(), testKey, testGameId};
-        board.formPoster.setDeadline(deadlineMs);
+        if (request.answer.held) board.formPoster.setDeadline(shortDeadlineMs);
         board.init();
         capturedlog log;
         board.resetleaderboards();
