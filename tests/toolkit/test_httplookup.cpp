@@ -88,8 +88,9 @@ protected:
         // Hosts by file, then by the name server: no other service of the
         // machine is asked. Without the file the library asks the name server
         // alone.
-        if (access("/etc/nsswitch.conf", F_OK) == 0)
+        if (access("/etc/nsswitch.conf", F_OK) == 0) {
             ASSERT_TRUE(replaceFile("/etc/nsswitch.conf", "hosts: files dns\n")) << std::strerror(errno);
+        }
         ASSERT_TRUE(nameServer.start()) << std::strerror(errno);
     }
 
