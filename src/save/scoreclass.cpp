@@ -35,11 +35,14 @@ void scoreclass::init() {
     logNotice("init");
     ofRemoveListener(formPoster.newResponseEvent, this, &scoreclass::newResponse);
     ofAddListener(formPoster.newResponseEvent, this, &scoreclass::newResponse);
+    ofRemoveListener(formPoster.requestFailedEvent, this, &scoreclass::requestFailed);
+    ofAddListener(formPoster.requestFailedEvent, this, &scoreclass::requestFailed);
     formPoster.start();
 }
 
 void scoreclass::stop() {
     ofRemoveListener(formPoster.newResponseEvent, this, &scoreclass::newResponse);
+    ofRemoveListener(formPoster.requestFailedEvent, this, &scoreclass::requestFailed);
     formPoster.stop();
 }
 
@@ -66,6 +69,7 @@ void scoreclass::getleaderboard(int board) {
         std::lock_guard<std::mutex> lock(responseLock);
         responseArrived = 0;
         requestState = stateRequested;
+        listFailed = false;
         number = ++latestListRequest;
     }
     queueRequest(bestScoresPath, number);
@@ -127,9 +131,27 @@ void scoreclass::newResponse(ofxHttpResponse& response) {
     }
 }
 
+void scoreclass::requestFailed(ofxHttpFailure& failure) {
+    // The facility has logged the failure; a new score's or an earlier list's
+    // failure leaves the awaited list alone.
+    std::lock_guard<std::mutex> lock(responseLock);
+    if (failure.formTag == noListRequest || failure.formTag != latestListRequest) return;
+    if (requestState == stateRequested) {
+        listFailed = true;
+        requestState = stateAnswered;
+    }
+}
+
 void scoreclass::processleaderboards() {
     logNotice("processleaderboards");
     std::lock_guard<std::mutex> lock(responseLock);
+    if (listFailed) {
+        // The screen shows its error line in place of rows.
+        playerCount = 0;
+        ownRow = -1;
+        firstRowShown = 0;
+        return;
+    }
     // One walk over the rows: looking each row up by its index would pass every
     // earlier sibling again, which a hostile answer can make take seconds.
     const TiXmlElement* scores = listDoc.document().FirstChildElement("scores");

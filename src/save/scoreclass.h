@@ -27,7 +27,7 @@ public:
     static constexpr int stateRequested = 1;     // a list request was queued
     static constexpr int stateAwaitHook = 2;     // never reached on this platform
     static constexpr int stateAwaitHookDone = 3; // never reached on this platform
-    static constexpr int stateAnswered = 6;      // the answer to the latest list request arrived
+    static constexpr int stateAnswered = 6;      // the latest list request was answered or failed
     static constexpr int stateShown = 100;       // the answer was processed and is shown
 
     // Service address and credentials from the build settings.
@@ -39,7 +39,8 @@ public:
     scoreclass(const scoreclass&) = delete;
     scoreclass& operator=(const scoreclass&) = delete;
 
-    // Subscribes newResponse to the facility's answers and starts its worker.
+    // Subscribes newResponse and requestFailed to the facility's answers and
+    // failures and starts its worker.
     void init();
     // Unsubscribes and stops the worker; called by the destructor, harmless twice.
     void stop();
@@ -54,7 +55,12 @@ public:
     // stored; only the answer to the latest list request moves requestState from
     // 1 to 6. An answer to an earlier list request is logged as stale.
     void newResponse(ofxHttpResponse& response);
+    // Failure handler; runs on the facility's worker thread. The failure of the
+    // latest list request ends its wait as an answer would (requestState 1 to
+    // 6), with no list; any other failure changes nothing.
+    void requestFailed(ofxHttpFailure& failure);
     // Fills globalRows from the answer to the latest list request (main thread).
+    // When that request failed, the list has no rows.
     void processleaderboards();
     // requestState := 0, both counts := 0.
     void resetleaderboards();
@@ -95,6 +101,8 @@ public:
     // Number of the latest list request; its forms carry it as their tag, and
     // new-score forms carry 0 (guarded by responseLock).
     std::uint64_t latestListRequest = 0;
+    // The latest list request failed: no answer, no list (guarded by responseLock).
+    bool listFailed = false;
     std::mutex responseLock;
 
 private:

@@ -6,11 +6,13 @@
 
 #include <Poco/Exception.h>
 #include <Poco/Net/HTTPResponse.h>
+#include <Poco/String.h>
 
 namespace {
 
-// Limits on what an answer may hold before its body.
-constexpr std::size_t maxHeadBytes = 64 * 1024;
+// Limits on the parts of an answer other than its body. The heads (interim
+// 1xx ones included) share one limit, the trailer fields have their own.
+constexpr std::size_t maxFieldBytes = 64 * 1024;
 constexpr std::size_t maxChunkLineBytes = 1024;
 constexpr std::size_t maxChunkSizeDigits = 16;  // fits 64 bits
 constexpr std::size_t maxLengthDigits = 19;     // fits 64 bits
@@ -44,16 +46,21 @@ std::string quotedAnswerText(const std::string& text) {
 }
 
 bool answerreader::readHead(Poco::Net::HTTPResponse& head) {
+    const char* const tooLong = "answer headers longer than 64 KiB";
+    std::size_t headBytes = 0;  // of the interim heads already read
     for (;;) {
         std::size_t end = headEnd();
         while (end == std::string::npos) {
-            if (buffered() > maxHeadBytes) return fail("answer headers longer than 64 KiB");
+            if (headBytes + buffered() > maxFieldBytes) return fail(tooLong);
             if (!receiveMore()) {
-                return fail(received.empty() ? "connection closed without an answer"
-                                             : "connection closed inside the answer's headers");
+                return fail(headBytes == 0 && buffered() == 0 ? "connection closed without an answer"
+                                                              : "connection closed inside the answer's headers");
             }
             end = headEnd();
         }
+        // A head that came whole in one receive is held to the limit too.
+        headBytes += end - used;
+        if (headBytes > maxFieldBytes) return fail(tooLong);
         const std::string text = received.substr(used, end - used);
         used = end;
         head.clear();
@@ -71,18 +78,33 @@ bool answerreader::readHead(Poco::Net::HTTPResponse& head) {
 
 answerreader::bodyresult answerreader::readBody(const Poco::Net::HTTPResponse& head, std::size_t maxBytes,
                                                 std::string& body) {
+    // These end at their head, whatever their headers say.
+    if (statusCode == 204 || statusCode == 304) return bodyresult::complete;
     if (head.has(Poco::Net::HTTPMessage::TRANSFER_ENCODING)) {
         if (head.getChunkedTransferEncoding()) return readChunked(maxBytes, body);
         fail("unsupported transfer encoding " + quotedAnswerText(head.getTransferEncoding()));
         return bodyresult::failed;
     }
     if (head.has(Poco::Net::HTTPMessage::CONTENT_LENGTH)) {
-        const std::string text = head.get(Poco::Net::HTTPMessage::CONTENT_LENGTH);
-        if (text.empty() || text.size() > maxLengthDigits || !allDecimalDigits(text)) {
-            fail("bad Content-Length " + quotedAnswerText(text));
-            return bodyresult::failed;
+        // Every Content-Length field must give the same length: which one
+        // framed the body could not be told otherwise.
+        std::string first;
+        for (const auto& field : head) {
+            if (Poco::icompare(field.first, Poco::Net::HTTPMessage::CONTENT_LENGTH) != 0) continue;
+            const std::string& text = field.second;
+            if (text.empty() || text.size() > maxLengthDigits || !allDecimalDigits(text)) {
+                fail("bad Content-Length " + quotedAnswerText(text));
+                return bodyresult::failed;
+            }
+            if (first.empty()) {
+                first = text;
+            } else if (std::stoull(text) != std::stoull(first)) {
+                fail("differing Content-Length values " + quotedAnswerText(first) + " and " +
+                     quotedAnswerText(text));
+                return bodyresult::failed;
+            }
         }
-        return readFixed(std::stoull(text), maxBytes, body);
+        return readFixed(std::stoull(first), maxBytes, body);
     }
     return readToEnd(maxBytes, body);
 }
@@ -116,10 +138,10 @@ bool answerreader::fail(const std::string& what) {
 // fault) or on a fault.
 bool answerreader::receiveMore() {
     if (ended || !fault.empty()) return false;
-    if (used == received.size()) {
-        received.clear();
-        used = 0;
-    }
+    // Only the unread bytes are kept, so the buffer never holds more than them
+    // and this receive, however the answer is cut into receives.
+    received.erase(0, used);
+    used = 0;
     std::string why;
     if (source.receive(received, why)) return true;
     if (why.empty()) {
@@ -209,8 +231,14 @@ answerreader::bodyresult answerreader::readChunked(std::size_t maxBytes, std::st
     }
     // Trailer fields up to the empty line. A connection closed right after
     // the last chunk has still sent the whole body.
+    std::size_t trailerBytes = 0;
     while (readLine(line)) {
         if (line.empty()) return bodyresult::complete;
+        trailerBytes += line.size() + 2;  // with its line break
+        if (trailerBytes > maxFieldBytes) {
+            fail("trailer fields longer than 64 KiB");
+            return bodyresult::failed;
+        }
     }
     return fault.empty() ? bodyresult::complete : bodyresult::failed;
 }

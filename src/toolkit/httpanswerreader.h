@@ -1,8 +1,11 @@
 #pragma once
 // Reads one HTTP answer: status line, headers and a body framed by chunks, by
-// its Content-Length or by the end of the connection. The bytes come from an
-// answersource: the connection in the game, a memory buffer in the fuzz target.
-// The first fault found is kept, in the words of the post's log line.
+// its Content-Length or by the end of the connection (none after 204 and 304).
+// The bytes come from an answersource: the connection in the game, a memory
+// buffer in the fuzz target. Only the bytes not yet read are kept, so memory
+// stays within the limit of the part being read and one receive, however the
+// bytes are cut into receives. The first fault found is kept, in the words of
+// the post's log line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,12 +32,15 @@ public:
 
     explicit answerreader(answersource& source) : source(source) {}
 
-    // The status line and headers; interim 1xx answers are skipped.
+    // The status line and headers; interim 1xx answers are skipped. All the
+    // heads together may take 64 KiB.
     bool readHead(Poco::Net::HTTPResponse& head);
     // The status code of the head read (ask this, not the head).
     int status() const { return statusCode; }
-    // The body as the headers frame it: chunked, of a stated length, or up to
-    // the end of the answer's bytes. Appended to `body`, which comes in empty.
+    // The body as the headers frame it: none for 204 and 304, chunked (trailer
+    // fields up to 64 KiB), of a stated length (Content-Length fields that
+    // differ fail), or up to the end of the answer's bytes. Appended to `body`,
+    // which comes in empty.
     bodyresult readBody(const Poco::Net::HTTPResponse& head, std::size_t maxBytes, std::string& body);
 
     // The first fault found; empty while there is none.
@@ -54,7 +60,7 @@ private:
     bodyresult readChunked(std::size_t maxBytes, std::string& body);
 
     answersource& source;
-    std::string received;  // bytes received and not yet taken from `used` on
+    std::string received;  // bytes received; those from `used` on are not read yet
     std::size_t used = 0;
     int statusCode = 0;
     bool ended = false;  // the answer's bytes have all come

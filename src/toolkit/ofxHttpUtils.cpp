@@ -17,6 +17,7 @@
 #include <Poco/Timespan.h>
 #include <Poco/URI.h>
 
+#include "toolkit/hostlookup.h"
 #include "toolkit/httpanswerreader.h"
 #include "toolkit/ofLog.h"
 
@@ -140,6 +141,7 @@ void ofxHttpUtils::stop() {
         // the sending side stays open so a half-sent request never raises SIGPIPE.
         std::lock_guard<std::mutex> lock(connectionLock);
         refuseConnections = true;
+        if (activeLookup) activeLookup->cancel();
         if (activeConnection) {
             try {
                 activeConnection->shutdownReceive();
@@ -179,13 +181,20 @@ void ofxHttpUtils::setTimeouts(int connectMs, int sendMs, int receiveMs) {
 
 void ofxHttpUtils::setDeadline(int ms) { deadlineMs = ms; }
 
-void ofxHttpUtils::reportFailure(const std::string& where, const std::string& what) {
-    {
-        // A post cut short by stop is expected, not an error.
-        std::lock_guard<std::mutex> lock(connectionLock);
-        if (refuseConnections) return;
-    }
-    ofLogModule(OF_LOG_ERROR, logModule, "post to " + where + " failed: " + what);
+bool ofxHttpUtils::stopping() const {
+    std::lock_guard<std::mutex> lock(queueLock);
+    return stopRequested;
+}
+
+void ofxHttpUtils::reportFailure(const ofxHttpForm& form, const std::string& fault) {
+    // A post cut short by stop is expected, not an error.
+    if (stopping()) return;
+    ofLogModule(OF_LOG_ERROR, logModule, fault);
+    ofxHttpFailure failure;
+    failure.formTag = form.tag;
+    failure.url = form.action;
+    failure.what = fault;
+    ofNotifyEvent(requestFailedEvent, failure);
 }
 
 void ofxHttpUtils::setMaxBodyBytes(std::size_t bytes) { maxBodyBytes = bytes; }
@@ -205,7 +214,11 @@ void ofxHttpUtils::threadedFunction() {
         }
         if (haveForm) {
             ofxHttpResponse response;
-            if (postForm(form, response)) deliver(response);
+            std::string fault;
+            if (postForm(form, response, fault))
+                deliver(response);
+            else
+                reportFailure(form, fault);
         }
         std::unique_lock<std::mutex> lock(queueLock);
         if (haveForm) ++formsFinished;
@@ -215,41 +228,62 @@ void ofxHttpUtils::threadedFunction() {
 }
 
 void ofxHttpUtils::deliver(ofxHttpResponse& response) {
-    {
-        // An answer that was under way when stop was asked is not handed over.
-        std::lock_guard<std::mutex> lock(queueLock);
-        if (stopRequested) return;
-    }
+    // An answer that was under way when stop was asked is not handed over.
+    if (stopping()) return;
     ofNotifyEvent(newResponseEvent, response);
 }
 
-bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response) {
+bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response, std::string& fault) {
     if (form.method != OFX_HTTP_POST) {
-        ofLogModule(OF_LOG_ERROR, logModule, "only form posts are supported; request dropped");
+        fault = "only form posts are supported; request dropped";
         return false;
     }
     Poco::URI uri;
     try {
         uri = Poco::URI(form.action);
     } catch (const Poco::Exception& e) {
-        ofLogModule(OF_LOG_ERROR, logModule, "bad address: " + e.displayText());
+        fault = "bad address: " + e.displayText();
         return false;
     }
     if (uri.getScheme() != "http" || uri.getHost().empty()) {
-        ofLogModule(OF_LOG_ERROR, logModule, "only plain http addresses with a host are supported");
+        fault = "only plain http addresses with a host are supported";
         return false;
     }
     std::string path = uri.getPathEtc();
     if (path.empty()) path = "/";
     const std::string where = uri.getHost() + uri.getPath();
+    const auto failed = [&fault, &where](const std::string& what) {
+        fault = "post to " + where + " failed: " + what;
+        return false;
+    };
     const steadyclock::time_point deadline = steadyclock::now() + std::chrono::milliseconds(deadlineMs);
 
     try {
-        const Poco::Net::SocketAddress address(uri.getHost(), uri.getPort());
-        if (millisLeft(deadline) <= 0) {
-            reportFailure(where, noAnswerWithin(deadlineMs));
-            return false;
+        hostlookup lookup(uri.getHost(), uri.getPort());
+        struct forgetActive {
+            ofxHttpUtils& owner;
+            ~forgetActive() {
+                std::lock_guard<std::mutex> lock(owner.connectionLock);
+                owner.activeLookup = nullptr;
+                owner.activeConnection.reset();
+            }
+        } forget{*this};
+        {
+            std::lock_guard<std::mutex> lock(connectionLock);
+            if (refuseConnections) return false;
+            activeLookup = &lookup;
         }
+        Poco::Net::SocketAddress address;
+        std::string notFound;
+        switch (lookup.wait(deadline, address, notFound)) {
+            case hostlookup::outcome::found: break;
+            case hostlookup::outcome::notFound: return failed(notFound);
+            case hostlookup::outcome::timedOut:
+                return failed("host name \"" + uri.getHost() + "\" not looked up within " +
+                              std::to_string(deadlineMs) + " ms");
+            case hostlookup::outcome::cancelled: return false;
+        }
+        if (millisLeft(deadline) <= 0) return failed(noAnswerWithin(deadlineMs));
         // Connect here rather than inside a session, so that the socket is
         // complete before stop can reach it.
         Poco::Net::StreamSocket connection;
@@ -260,13 +294,6 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response) 
             if (refuseConnections) return false;
             activeConnection = std::make_unique<Poco::Net::StreamSocket>(connection);
         }
-        struct forgetConnection {
-            ofxHttpUtils& owner;
-            ~forgetConnection() {
-                std::lock_guard<std::mutex> lock(owner.connectionLock);
-                owner.activeConnection.reset();
-            }
-        } forget{*this};
 
         const std::string body = encodeFields(form);
         Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_POST, path, Poco::Net::HTTPMessage::HTTP_1_1);
@@ -284,20 +311,15 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response) 
         socketsource source(connection, deadline, receiveTimeoutMs, deadlineMs);
         answerreader reader(source);
         Poco::Net::HTTPResponse head;
-        if (!reader.readHead(head)) {
-            reportFailure(where, reader.failure());
-            return false;
-        }
+        if (!reader.readHead(head)) return failed(reader.failure());
         const int status = reader.status();
-        if (status >= 300 && status < 400) {
-            reportFailure(where, "redirect (" + std::to_string(status) + ") to " +
-                                     quotedAnswerText(head.get("Location", "")) + ", not followed");
-            return false;
+        // 304 answers a conditional request: no redirect, though a 3xx.
+        if (status >= 300 && status < 400 && status != 304) {
+            return failed("redirect (" + std::to_string(status) + ") to " +
+                          quotedAnswerText(head.get("Location", "")) + ", not followed");
         }
-        if (status < 200 || status >= 300) {
-            reportFailure(where, "status " + std::to_string(status) + " " + quotedAnswerText(head.getReason()));
-            return false;
-        }
+        if (status < 200 || status >= 300)
+            return failed("status " + std::to_string(status) + " " + quotedAnswerText(head.getReason()));
         response.formTag = form.tag;
         response.status = status;
         response.reasonForStatus = head.getReason();
@@ -314,11 +336,10 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response) 
                 return true;
             case answerreader::bodyresult::failed: break;
         }
-        reportFailure(where, reader.failure());
+        return failed(reader.failure());
     } catch (const Poco::Exception& e) {
-        reportFailure(where, e.displayText());
+        return failed(e.displayText());
     } catch (const std::exception& e) {
-        reportFailure(where, e.what());
+        return failed(e.what());
     }
-    return false;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // HTTP form facility: a worker thread that posts queued forms one at a time, first
 // in first out, and raises each answer received as an event on the worker thread.
-// Only a complete 2xx answer is raised. A post that fails (no connection, network
-// error, its deadline passed, an error status, a redirect, a body cut short or
-// broken) raises nothing and logs one line naming the fault; the worker goes on
-// with the next form.
+// Only a complete 2xx answer is raised as an answer. A post that fails (a host
+// name not found, no connection, network error, its deadline passed, an error
+// status, a redirect, a body cut short or broken) logs one line naming the fault
+// and raises the failure event instead, so the sender can stop waiting; the
+// worker goes on with the next form.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ namespace Net {
 class StreamSocket;
 }
 }
+class hostlookup;
 
 enum ofxHttpMethod { OFX_HTTP_GET = 0, OFX_HTTP_POST = 1 };
 
@@ -53,6 +55,13 @@ struct ofxHttpResponse {
     bool bodyTooLarge = false;  // the body passed the size limit and was dropped
 };
 
+// One form that got no complete 2xx answer.
+struct ofxHttpFailure {
+    std::uint64_t formTag = 0;  // the tag of the form that failed
+    std::string url;
+    std::string what;  // the log line's text
+};
+
 class ofxHttpUtils {
 public:
     // Answers larger than this are not kept: the listeners get the status and an
@@ -69,9 +78,10 @@ public:
 
     // Starts the worker (no effect while it runs).
     void start();
-    // Asks the worker to end, cuts a request in progress short, and waits until the
-    // worker has ended. Forms still queued are dropped; no answer is handed over
-    // after this returns. Safe to call more than once.
+    // Asks the worker to end, cuts a request in progress short (its host name
+    // lookup too: the resolver is never waited for), and waits until the worker
+    // has ended. Forms still queued are dropped; no answer or failure is handed
+    // over after this returns. Safe to call more than once.
     void stop();
     bool isRunning() const;
 
@@ -85,11 +95,14 @@ public:
     // ofAddListener(newResponseEvent, object, &Class::method); a delivery already
     // under way when a listener is removed may still finish, and stop() waits for it.
     ofEvent<ofxHttpResponse> newResponseEvent;
+    // Raised on the worker thread once per form that failed, after its log line;
+    // not for a post that stop cut short. Subscribed and delivered like answers.
+    ofEvent<ofxHttpFailure> requestFailedEvent;
 
     // Time limits of one post, in milliseconds (the library's own default waits a
     // minute for an answer): connecting, sending, and the longest wait for the
     // next bytes of the answer. Each is cut to what is left of the deadline. Set
-    // before start.
+    // before start. The host name lookup has only the deadline.
     void setTimeouts(int connectMs, int sendMs, int receiveMs);
     // The whole post's limit (defaultDeadlineMs unless set). Set before start.
     void setDeadline(int deadlineMs);
@@ -97,9 +110,11 @@ public:
 
 private:
     void threadedFunction();
-    bool postForm(const ofxHttpForm& form, ofxHttpResponse& response);
+    // True with the answer; false with `fault` saying what failed.
+    bool postForm(const ofxHttpForm& form, ofxHttpResponse& response, std::string& fault);
+    bool stopping() const;
     void deliver(ofxHttpResponse& response);
-    void reportFailure(const std::string& where, const std::string& what);
+    void reportFailure(const ofxHttpForm& form, const std::string& fault);
 
     int connectTimeoutMs = 3000;
     int sendTimeoutMs = 5000;
@@ -113,8 +128,10 @@ private:
     std::size_t formsFinished = 0;       // guarded by queueLock
     std::condition_variable wakeWorker;  // with queueLock: cuts the pause short on stop
 
-    // The connection of the post in progress, so that stop can cut it short.
+    // The host name lookup and the connection of the post in progress, so that
+    // stop can cut them short.
     std::mutex connectionLock;
+    hostlookup* activeLookup = nullptr;                         // guarded by connectionLock
     std::unique_ptr<Poco::Net::StreamSocket> activeConnection;  // guarded by connectionLock
     bool refuseConnections = false;                             // guarded by connectionLock
 

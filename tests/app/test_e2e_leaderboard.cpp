@@ -9,6 +9,10 @@
 // the board waits, the player goes back and opens it again, and once the
 // trickling post has run out of time the new request is answered and shown.
 //
+// With nothing listening at the service's address (the default build's), or
+// with a service whose answer never ends, the board ends its wait on its error
+// line, and the game's memory stays within bounds meanwhile.
+//
 // The machine may be busy: every step waits for the screen (or the service) to
 // show that it happened, and a key that shows no effect is pressed again, as a
 // player would. Time limits only end a wait that went wrong.
@@ -49,6 +53,9 @@ int difficultyOf(const recordedrequest& request) {
 
 bool isListRequest(const recordedrequest& request) { return request.uri == "/api/getBestScores"; }
 
+// What the game's build settings give the service's address by default.
+const char* const defaultServiceAddress = "http://127.0.0.1:9";
+
 class EndToEndLeaderboard : public desktopgametest {
 protected:
     void SetUp() override { prepare(ZV_SERVICE_TEST_BINARY, "e2e-leaderboard"); }
@@ -62,9 +69,10 @@ protected:
         writeFileText(folder + "/zarvort.dat", "<VARIABLES><tutorialflag>1</tutorialflag></VARIABLES>\n");
     }
 
-    void startGame() {
+    void startGame() { startGame(service.baseAddress()); }
+    void startGame(const std::string& serviceAddress) {
         seedSaves();
-        launch(ZV_SERVICE_TEST_BINARY, {"ZV_TEST_LEADERBOARD_URL=" + service.baseAddress()});
+        launch(ZV_SERVICE_TEST_BINARY, {"ZV_TEST_LEADERBOARD_URL=" + serviceAddress});
         if (HasFatalFailure()) return;
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(xdisplay, &event, &error, &major, &minor)) << "no XTest";
@@ -134,6 +142,23 @@ protected:
     }
     // The list screen's "PRESS UP AND DOWN TO SCROLL".
     static bool listShown(const image& shot) { return !whiteFlash(shot) && whitePixels(shot, 230, 430, 540, 446) > 50; }
+
+    // "ERROR: SCORES UNAVAILABLE" in pulsing grey at y 240 on the list screen,
+    // whose first row line (y 120) is empty.
+    static bool errorLineShown(const image& shot) {
+        const auto grey = [](const unsigned char* p) {
+            return p[0] > 100 && p[0] < 215 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+        };
+        return listShown(shot) && countPixels(shot, 130, 120, 610, 136, grey) < 5 &&
+               countPixels(shot, 230, 238, 540, 256, grey) > 50;
+    }
+
+    // The game's peak resident memory in MB (-1 when it cannot be read).
+    long peakMemoryMb() {
+        const std::string status = readFileText("/proc/" + std::to_string(game) + "/status");
+        const std::size_t at = status.find("VmHWM:");
+        return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6) / 1024;
+    }
 
     // Lines of the list that hold a row: its rank, name and time are drawn in
     // grey 192 at y 120 + 25 k.
@@ -274,4 +299,63 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     const std::string log = readFileText(logPath);
     EXPECT_NE(log.find("dropped as stale"), std::string::npos) << log;
     EXPECT_NE(log.find("failed: no complete answer within 15000 ms"), std::string::npos) << log;
+}
+
+// The default build's address has nothing listening: each request is refused at
+// once, with one error line, and the board shows its error line.
+TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnce) {
+    startGame(defaultServiceAddress);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
+                                 [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+        << readFileText(logPath);
+    // A refused connection takes no time: this bound only ends a wait that
+    // went wrong, well before the post's own deadline (15 s) could end it.
+    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << readFileText(logPath);
+
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
+    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    const std::string log = readFileText(logPath);
+    EXPECT_NE(log.find("[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused"),
+              std::string::npos)
+        << log;
+}
+
+// The service's list answer ends its last chunk and then sends trailer lines
+// for ever, cut so that no piece ends at a line end: the game drops the answer
+// at the limit of its trailer fields, holding no more than it is reading.
+TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
+    service.answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        if (isListRequest(request)) {
+            answer.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\nX-Start: ";
+            // One receive's worth per piece; each piece ends inside a line.
+            const std::string line = "t\r\nX-Trailer: " + std::string(100, 't');
+            std::string piece;
+            while (piece.size() + line.size() <= 4000) piece += line;
+            answer.endless = piece + std::string(4096 - piece.size(), 't');
+        }
+        return answer;
+    });
+    startGame();
+    if (HasFatalFailure()) return;
+    const long before = peakMemoryMb();
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
+                                 [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+        << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 60s)) << readFileText(logPath);
+    const long peak = peakMemoryMb();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 350) << "started at " << before << " MB";
+
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
+    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    EXPECT_NE(readFileText(logPath).find("failed: trailer fields longer than 64 KiB"), std::string::npos)
+        << readFileText(logPath);
 }

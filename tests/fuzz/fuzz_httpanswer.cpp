@@ -1,6 +1,7 @@
 // An HTTP answer as the form poster reads it off the connection: status line,
 // headers, and a body framed by chunks, by Content-Length or by the end of
-// the connection. The bytes arrive in slices, as a network hands them out.
+// the connection (none after 204 and 304). The bytes arrive in slices, as a
+// network hands them out.
 //
 // Input: one control byte, then the slice sizes, then the answer's bytes.
 // The control byte's low three bits give how many slice sizes follow (none:
@@ -13,6 +14,7 @@
 #include <string>
 
 #include <Poco/Net/HTTPResponse.h>
+#include <Poco/String.h>
 
 #include "fuzzsupport.h"
 #include "toolkit/httpanswerreader.h"
@@ -23,6 +25,8 @@ const char* const target = "fuzz_httpanswer";
 // Small, so that real answers pass it too.
 constexpr std::size_t maxBodyBytes = 1024;
 constexpr std::size_t maxSliceSizes = 7;
+// The largest part the reader may hold unread: the heads or the trailers.
+constexpr std::size_t maxFieldBytes = 64 * 1024;
 
 class slicedsource : public answersource {
 public:
@@ -38,6 +42,8 @@ public:
 
     bool receive(std::string& into, std::string& fault) override {
         requireThat(!finished, target, "bytes asked for after the answer had ended");
+        // Bytes already read are dropped before more are asked for.
+        requireThat(into.size() <= maxFieldBytes + lastSlice, target, "the reader kept bytes it had read");
         if (remaining == 0) {
             finished = true;
             if (endsWithTimeout) fault = "no data for 10000 ms";
@@ -49,6 +55,7 @@ public:
             nextSlice = (nextSlice + 1) % sliceCount;
         }
         into.append(reinterpret_cast<const char*>(bytes), slice);
+        lastSlice = slice;
         bytes += slice;
         remaining -= slice;
         return true;
@@ -60,6 +67,7 @@ private:
     std::size_t slices[maxSliceSizes] = {};
     std::size_t sliceCount = 0;
     std::size_t nextSlice = 0;
+    std::size_t lastSlice = 0;
     bool endsWithTimeout = false;
     bool finished = false;
 };
@@ -93,10 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case answerreader::bodyresult::complete:
             requireThat(reader.failure().empty(), target, "a body complete with a fault");
             requireThat(body.size() <= maxBodyBytes, target, "a body over the limit taken");
-            if (!head.has(Poco::Net::HTTPMessage::TRANSFER_ENCODING) &&
-                head.has(Poco::Net::HTTPMessage::CONTENT_LENGTH)) {
-                requireThat(body.size() == std::stoull(head.get(Poco::Net::HTTPMessage::CONTENT_LENGTH)), target,
-                            "a body of another length than its Content-Length");
+            if (status == 204 || status == 304) {
+                requireThat(body.empty(), target, "a body taken after a 204 or 304");
+            } else if (!head.has(Poco::Net::HTTPMessage::TRANSFER_ENCODING)) {
+                for (const auto& field : head) {
+                    if (Poco::icompare(field.first, Poco::Net::HTTPMessage::CONTENT_LENGTH) == 0) {
+                        requireThat(body.size() == std::stoull(field.second), target,
+                                    "a body of another length than one of its Content-Length fields");
+                    }
+                }
             }
             break;
         case answerreader::bodyresult::tooLarge: break;

@@ -245,6 +245,45 @@ TEST_F(ScoreAnswers, OnlyTheAnswerToTheLatestListRequestMovesTheState) {
     EXPECT_EQ(client.responseBody, "<score>late</score>");
 }
 
+// Only the failure of the latest list request ends the wait, with no list:
+// the screen then shows its error line in place of rows.
+TEST_F(ScoreAnswers, OnlyTheLatestListRequestsFailureEndsTheWaitWithoutRows) {
+    client.userName = "P2";
+    receiveList(client, numberedAnswer(20));
+    ASSERT_EQ(client.playerCount, 20);
+    const auto fail = [this](std::uint64_t formTag) {
+        ofxHttpFailure failure;
+        failure.formTag = formTag;
+        failure.what = "post to 127.0.0.1/api/getBestScores failed: status 500 \"Internal Server Error\"";
+        client.requestFailed(failure);
+    };
+
+    const std::uint64_t earlier = requestList(client, 1);
+    const std::uint64_t latest = requestList(client, 4);
+    fail(0);  // a new score's
+    fail(earlier);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    fail(latest);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    // A late answer is no list once the wait has ended.
+    deliver(client, numberedAnswer(3), latest);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    client.processleaderboards();
+    EXPECT_EQ(client.playerCount, 0);
+    EXPECT_EQ(client.ownRow, -1);
+    EXPECT_EQ(client.firstRowShown, 0);
+
+    // Shown, then a failure: the state stays.
+    client.setRequestState(scoreclass::stateShown);
+    fail(latest);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateShown);
+
+    // The next request starts afresh.
+    receiveList(client, numberedAnswer(5));
+    EXPECT_EQ(client.playerCount, 5);
+    EXPECT_EQ(client.ownRow, 2);
+}
+
 TEST_F(ScoreAnswers, RequestsMoveTheStateAsTheScreensExpect) {
     for (int state : {scoreclass::stateIdle, scoreclass::stateAnswered, scoreclass::stateShown}) {
         client.setRequestState(state);
@@ -393,18 +432,20 @@ TEST_F(ScoreService, NewScoreAnswerIsNotTakenAsTheList) {
     EXPECT_EQ(client.globalRows[0].name, "BOARD3");
 }
 
-TEST_F(ScoreService, TransportFaultsShowNoRowsAndTheNextRequestIsAnswered) {
+TEST_F(ScoreService, TransportFaultsEndTheWaitWithoutRowsAndTheNextRequestIsAnswered) {
     std::size_t finished = 0;
     for (const transportfault& fault : transportFaults()) {
         server->answerRaw(fault.raw);
         capturedlog log;
+        client.resetleaderboards();
         client.getleaderboard(0);
         const bool done = eventually([this, &finished] { return client.formPoster.finishedForms() == finished + 1; });
         log.finish();
         ASSERT_TRUE(done) << fault.what;
         ++finished;
-        EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested) << fault.what;
+        EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered) << fault.what;
         EXPECT_EQ(client.responseArrived, 0) << fault.what;
+        client.processleaderboards();
         EXPECT_EQ(client.playerCount, 0) << fault.what;
         const std::vector<std::string> lines = log.linesWith("[ofxHttpUtils:");
         ASSERT_EQ(lines.size(), 1u) << fault.what << "\n" << log.out << log.err;
@@ -416,6 +457,82 @@ TEST_F(ScoreService, TransportFaultsShowNoRowsAndTheNextRequestIsAnswered) {
     client.processleaderboards();
     ASSERT_EQ(client.playerCount, 1);
     EXPECT_EQ(client.globalRows[0].name, "BOARD6");
+}
+
+// Each way a list request can fail ends the board's wait as an error answer
+// does: the list has no rows, so the screen shows "ERROR: SCORES UNAVAILABLE".
+// Nothing of an error answer is shown, and the failure is one error line.
+TEST_F(ScoreService, EveryFailedListRequestEndsTheWaitWithoutRows) {
+    // Only for the answer that never comes: the others keep the game's own
+    // deadline, so a busy machine cannot turn them into time-outs.
+    constexpr int shortDeadlineMs = 1500;
+    const std::string list = numberedAnswer(3);
+    struct failedrequest {
+        const char* what;
+        bool nothingListening;
+        cannedanswer answer;
+        std::string named;  // in its error line
+    };
+    cannedanswer errorStatus;
+    errorStatus.status = 500;
+    errorStatus.body = list;
+    cannedanswer neverAnswered;
+    neverAnswered.held = true;
+    cannedanswer cutShort;
+    cutShort.raw = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(list.size() + 10) + "\r\n\r\n" + list;
+    cannedanswer noList;
+    noList.body = "<error>unknown game</error>";
+    const failedrequest requests[] = {
+        {"error status", false, errorStatus, "failed: status 500 \"Internal Server Error\""},
+        {"nothing listening", true, {}, "failed: Connection refused"},
+        {"time-out", false, neverAnswered, "failed: no complete answer within 1500 ms"},
+        {"cut short", false, cutShort, "failed: body ended after"},
+        {"refused as no list", false, noList, ""},
+    };
+    for (const failedrequest& request : requests) {
+        server->answerWith(request.answer);
+        scoreclass board{request.nothingListening ? refusedAddress() : server->baseAddress(), testKey, testGameId};
+        if (request.answer.held) board.formPoster.setDeadline(shortDeadlineMs);
+        board.init();
+        capturedlog log;
+        board.resetleaderboards();
+        board.getleaderboard(2);
+        const bool ended = eventually([&board] { return board.getRequestState() == scoreclass::stateAnswered; },
+                                      std::chrono::seconds(30));
+        log.finish();
+        server->releaseHeld();
+        ASSERT_TRUE(ended) << request.what << "\n" << log.out << log.err;
+        board.processleaderboards();
+        EXPECT_EQ(board.playerCount, 0) << request.what;
+        const std::vector<std::string> lines = log.linesWith("[ofxHttpUtils:error]");
+        if (request.named.empty()) {
+            EXPECT_TRUE(lines.empty()) << request.what << "\n" << log.err;
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << request.what << "\n" << log.out << log.err;
+            EXPECT_NE(lines[0].find(request.named), std::string::npos) << request.what << ": " << lines[0];
+        }
+        EXPECT_EQ((log.out + log.err).find("P0"), std::string::npos) << request.what << ": nothing of the answer is shown";
+    }
+}
+
+// A failure of a list request that is no longer the latest leaves the awaited
+// list alone.
+TEST_F(ScoreService, StaleListRequestsFailureChangesNothing) {
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer = boardAnswer(request);
+        if (request.fields.at("difficulty") == "1") answer.status = 500;
+        return answer;
+    });
+    server->holdRequests();
+    client.getleaderboard(0);  // as a run start does
+    ASSERT_TRUE(server->waitForRequests(1));
+    client.getleaderboard(3);  // the player opens another board meanwhile
+    server->releaseHeld();
+    ASSERT_TRUE(eventually([this] { return client.formPoster.finishedForms() == 2; }));
+    ASSERT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    client.processleaderboards();
+    ASSERT_EQ(client.playerCount, 1);
+    EXPECT_EQ(client.globalRows[0].name, "BOARD4");
 }
 
 TEST_F(ScoreService, CraftedAnswersFromTheServiceChangeNoRow) {
@@ -454,7 +571,7 @@ TEST_F(ScoreService, StopWhileAListIsInFlightEndsPromptly) {
     EXPECT_EQ(client.responseArrived, 0);
 }
 
-TEST(ScoreServiceDown, RefusedConnectionDeliversNothingAndKeepsWaiting) {
+TEST(ScoreServiceDown, RefusedConnectionEndsTheWaitAndLeaksNoKey) {
     scoreclass client{refusedAddress(), testKey, testGameId};
     client.init();
     testing::internal::CaptureStderr();
@@ -462,7 +579,7 @@ TEST(ScoreServiceDown, RefusedConnectionDeliversNothingAndKeepsWaiting) {
     ASSERT_TRUE(eventually([&client] { return client.formPoster.finishedForms() == 1; }));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find(testKey), std::string::npos);
-    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
     EXPECT_EQ(client.responseArrived, 0);
     EXPECT_TRUE(client.responseBody.empty());
 }

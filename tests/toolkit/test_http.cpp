@@ -16,20 +16,6 @@
 
 namespace {
 
-// Collects the answers the poster raises, from its worker thread.
-struct answercollector {
-    std::mutex lock;
-    std::vector<ofxHttpResponse> answers;
-    void onResponse(ofxHttpResponse& response) {
-        std::lock_guard<std::mutex> guard(lock);
-        answers.push_back(response);
-    }
-    std::vector<ofxHttpResponse> taken() {
-        std::lock_guard<std::mutex> guard(lock);
-        return answers;
-    }
-};
-
 // Waits until the poster has finished `count` forms (bounded, so a fault fails
 // the test instead of hanging it).
 bool waitForFinished(const ofxHttpUtils& poster, std::size_t count,
@@ -49,10 +35,12 @@ protected:
     void SetUp() override {
         server->clear();
         ofAddListener(poster.newResponseEvent, &collector, &answercollector::onResponse);
+        ofAddListener(poster.requestFailedEvent, &collector, &answercollector::onFailure);
         poster.start();
     }
     void TearDown() override {
         ofRemoveListener(poster.newResponseEvent, &collector, &answercollector::onResponse);
+        ofRemoveListener(poster.requestFailedEvent, &collector, &answercollector::onFailure);
         poster.stop();
     }
 
@@ -112,15 +100,18 @@ TEST_F(HttpPoster, SendsQueuedFormsInOrderAndHandsBackEachFormsTag) {
     }
 }
 
-// Each fault of the table fails its post alone: nothing is delivered, one line
-// names the fault, and the next form is sent and answered. Answers framed in
-// the other ways HTTP allows still arrive whole.
+// Each fault of the table fails its post alone: no answer is delivered, one
+// line names the fault, the failure is raised with the form's tag, and the next
+// form is sent and answered. Answers framed in the other ways HTTP allows still
+// arrive whole.
 TEST_F(HttpPoster, OnlyCompleteSuccessfulAnswersAreDelivered) {
     std::size_t finished = 0;
     for (const transportfault& fault : transportFaults()) {
         server->answerRaw(fault.raw);
         capturedlog log;
-        poster.addForm(postForm(server->baseAddress() + "/fault"));
+        ofxHttpForm form = postForm(server->baseAddress() + "/fault");
+        form.tag = 500 + finished;
+        poster.addForm(form);
         const bool done = waitForFinished(poster, ++finished);
         log.finish();
         ASSERT_TRUE(done) << fault.what;
@@ -129,6 +120,11 @@ TEST_F(HttpPoster, OnlyCompleteSuccessfulAnswersAreDelivered) {
         ASSERT_EQ(lines.size(), 1u) << fault.what << "\n" << log.out << log.err;
         EXPECT_NE(lines[0].find("[ofxHttpUtils:error] post to 127.0.0.1/fault " + fault.named), std::string::npos)
             << fault.what << ": " << lines[0];
+        const std::vector<ofxHttpFailure> failures = collector.failed();
+        ASSERT_EQ(failures.size(), finished) << fault.what;
+        EXPECT_EQ(failures.back().formTag, form.tag) << fault.what;
+        EXPECT_EQ(failures.back().url, form.action) << fault.what;
+        EXPECT_NE(lines[0].find(failures.back().what), std::string::npos) << fault.what;
     }
 
     const std::string list = smallListXml();
@@ -139,6 +135,9 @@ TEST_F(HttpPoster, OnlyCompleteSuccessfulAnswersAreDelivered) {
         ok + "Transfer-Encoding: chunked\r\n\r\n" + hexText(list.size()) + "\r\n" + list + "\r\n0\r\n",
         ok + "Content-Type: text/xml\r\n\r\n" + list,  // no length: the body ends with the connection
         "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n" + list,
+        // The same length twice says no more than once.
+        ok + "Content-Length: " + std::to_string(list.size()) + "\r\nContent-Length: " +
+            std::to_string(list.size()) + "\r\n\r\n" + list,
     };
     for (const std::string& raw : wellFramed) {
         server->answerRaw(raw);
@@ -151,6 +150,47 @@ TEST_F(HttpPoster, OnlyCompleteSuccessfulAnswersAreDelivered) {
         EXPECT_EQ(answer.status, 200);
         EXPECT_EQ(answer.responseBody, list);
     }
+}
+
+// A 204 has no body whatever its headers say: it ends at its head, while the
+// service keeps the connection open as a server that keeps connections alive
+// does. Waiting for a body there would run into the receive limit.
+TEST_F(HttpPoster, NoContentAnswerEndsAtItsHeadOnAConnectionLeftOpen) {
+    poster.stop();
+    poster.setTimeouts(2000, 2000, 60000);
+    poster.start();
+    const std::string heads[] = {
+        "HTTP/1.1 204 No Content\r\n\r\n",
+        "HTTP/1.1 204 No Content\r\nContent-Length: 7\r\n\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\nTransfer-Encoding: chunked\r\n\r\n",
+    };
+    std::size_t finished = 0;
+    for (const std::string& head : heads) {
+        cannedanswer answer;
+        answer.raw = head;
+        answer.keepOpen = true;
+        server->answerWith(answer);
+        poster.addForm(postForm(server->baseAddress() + "/nothing"));
+        ASSERT_TRUE(waitForFinished(poster, ++finished, std::chrono::seconds(30))) << head;
+    }
+    EXPECT_TRUE(collector.failed().empty());
+    const std::vector<ofxHttpResponse> answers = collector.taken();
+    ASSERT_EQ(answers.size(), std::size(heads));
+    for (const ofxHttpResponse& answer : answers) {
+        EXPECT_EQ(answer.status, 204);
+        EXPECT_TRUE(answer.responseBody.empty());
+    }
+}
+
+// The name is looked up (here in the system's hosts file) before connecting.
+TEST_F(HttpPoster, PostsToAHostNamedByName) {
+    server->answerWith(200, "named");
+    const std::string address = server->baseAddress();
+    poster.addForm(postForm("http://localhost" + address.substr(address.rfind(':')) + "/named"));
+    ASSERT_TRUE(waitForFinished(poster, 1));
+    const std::vector<ofxHttpResponse> answers = collector.taken();
+    ASSERT_EQ(answers.size(), 1u) << (collector.failed().empty() ? "" : collector.failed()[0].what);
+    EXPECT_EQ(answers[0].responseBody, "named");
 }
 
 // A valid answer sent one byte at a time keeps every read within the receive
@@ -210,6 +250,7 @@ TEST_F(HttpPoster, FailedOrUnsupportedPostsDeliverNothingAndTheNextStillGoes) {
     const std::vector<ofxHttpResponse> answers = collector.taken();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].responseBody, "fine");
+    EXPECT_EQ(collector.failed().size(), 4u);
 }
 
 // By its Content-Length, and without one: a body that ends with the
@@ -253,6 +294,7 @@ TEST_F(HttpPoster, StopCutsAPostInFlightShortAndDeliversNothing) {
 
     server->releaseHeld();
     EXPECT_TRUE(collector.taken().empty());
+    EXPECT_TRUE(collector.failed().empty()) << "a post cut short by stop is no failure";
     EXPECT_EQ(server->received().size(), 1u);
 }
 

@@ -2,8 +2,9 @@
 // A small HTTP server on 127.0.0.1 for the form poster and leaderboard tests. It
 // records every request and answers with a canned status and body, chosen per
 // request when a test needs that; an answer can also be raw bytes that no correct
-// server would send, sent at once or one byte at a time. It can hold requests
-// unanswered until released, to catch a post in flight.
+// server would send, sent at once, one byte at a time or followed by a part sent
+// again and again, and the connection can stay open after them. It can hold
+// requests unanswered until released, to catch a post in flight.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -31,6 +32,8 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/StreamCopier.h>
 
+#include "toolkit/ofxHttpUtils.h"
+
 struct recordedrequest {
     std::string method;
     std::string uri;
@@ -50,6 +53,14 @@ struct cannedanswer {
     std::string raw;
     // Pause after each byte of the raw answer: a service that trickles.
     int trickleMs = 0;
+    // Sent after the raw answer again and again, until the client closes the
+    // connection (or a minute has passed): an answer that never ends. Each
+    // piece is one write with a short pause after it, so a client that keeps
+    // up receives the pieces one by one.
+    std::string endless;
+    // After the raw answer the connection stays open until the client closes it
+    // (or a minute has passed), as a server that keeps connections alive does.
+    bool keepOpen = false;
     // Wait for the next releaseHeld before answering: a slow answer.
     bool held = false;
     // Then wait this long before answering.
@@ -90,6 +101,9 @@ public:
         cannedanswer answer;
         answer.raw = raw;
         answer.trickleMs = trickleMs;
+        answerWith(answer);
+    }
+    void answerWith(const cannedanswer& answer) {
         answerBy([answer](const recordedrequest&) { return answer; });
     }
     // The answer to each request from now on is chosen by the rule.
@@ -162,7 +176,7 @@ private:
                 owner.changed.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return owner.closing; });
             }
             if (answer.raw.empty()) {
-                response.setStatus(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
+                response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
                 response.setContentType("text/xml");
                 response.setContentLength(static_cast<std::streamsize>(answer.body.size()));
                 response.send() << answer.body;
@@ -187,11 +201,30 @@ private:
                             break;
                     }
                 }
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (!answer.endless.empty() && !closingNow() && std::chrono::steady_clock::now() < giveUp) {
+                    connection.sendBytes(answer.endless.data(), static_cast<int>(answer.endless.size()),
+                                         MSG_NOSIGNAL);
+                    std::this_thread::sleep_for(std::chrono::microseconds(20));
+                }
+                // The client's close makes the connection readable (its end, or
+                // a reset that throws).
+                char ignored[256];
+                while (answer.keepOpen && !closingNow() && std::chrono::steady_clock::now() < giveUp) {
+                    if (connection.poll(Poco::Timespan(0, 100000), Poco::Net::Socket::SELECT_READ) &&
+                        connection.receiveBytes(ignored, sizeof ignored) <= 0)
+                        break;
+                }
                 connection.shutdownSend();
             } catch (const Poco::Exception&) {
                 // The client gave up on the answer and closed its side.
             }
             connection.close();
+        }
+
+        bool closingNow() {
+            std::lock_guard<std::mutex> lock(owner.stateLock);
+            return owner.closing;
         }
 
         testhttpserver& owner;
@@ -266,6 +299,29 @@ bool eventually(Condition condition, std::chrono::seconds limit = std::chrono::s
     return true;
 }
 
+// Collects the answers and failures the poster raises, from its worker thread.
+struct answercollector {
+    std::mutex lock;
+    std::vector<ofxHttpResponse> answers;
+    std::vector<ofxHttpFailure> failures;
+    void onResponse(ofxHttpResponse& response) {
+        std::lock_guard<std::mutex> guard(lock);
+        answers.push_back(response);
+    }
+    void onFailure(ofxHttpFailure& failure) {
+        std::lock_guard<std::mutex> guard(lock);
+        failures.push_back(failure);
+    }
+    std::vector<ofxHttpResponse> taken() {
+        std::lock_guard<std::mutex> guard(lock);
+        return answers;
+    }
+    std::vector<ofxHttpFailure> failed() {
+        std::lock_guard<std::mutex> guard(lock);
+        return failures;
+    }
+};
+
 // A local port with nothing listening on it: posts to it are refused.
 inline std::string refusedAddress() {
     Poco::Net::ServerSocket probe(Poco::Net::SocketAddress("127.0.0.1", 0));
@@ -335,6 +391,11 @@ inline std::vector<transportfault> transportFaults() {
         {"redirect", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\nContent-Length: " + length +
                          "\r\n\r\n" + list,
          "failed: redirect (302) to \"http://127.0.0.1:1/elsewhere\", not followed"},
+        {"two Content-Length values that differ",
+         ok + "Content-Length: 4\r\nContent-Length: " + length + "\r\n\r\n" + list,
+         "failed: differing Content-Length values \"4\" and \"" + length + "\""},
+        {"not modified, which is no redirect",
+         "HTTP/1.1 304 Not Modified\r\nContent-Length: " + length + "\r\n\r\n", "failed: status 304 \"Not Modified\""},
         {"body short of its Content-Length", ok + "Content-Length: " + std::to_string(list.size() + 100) +
                                                  "\r\n\r\n" + list,
          "failed: body ended after " + length + " of " + std::to_string(list.size() + 100) + " bytes"},

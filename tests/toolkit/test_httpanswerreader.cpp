@@ -1,0 +1,135 @@
+// The answer reader on its own, fed from memory in receives of one size: what
+// it keeps while an answer never ends, and the limits of the parts before and
+// after the body, however the bytes are cut into receives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <Poco/Net/HTTPResponse.h>
+
+#include "toolkit/httpanswerreader.h"
+
+namespace {
+
+// The answer's first bytes, then its repeated part again and again, up to
+// `total` bytes in receives of `slice` bytes; then a wait given up. Keeps the
+// most bytes the reader held when it asked for more.
+class slicedanswer : public answersource {
+public:
+    slicedanswer(const std::string& start, const std::string& repeated, std::size_t total, std::size_t slice)
+        : start(start), repeated(repeated), total(total), slice(slice) {}
+
+    bool receive(std::string& into, std::string& fault) override {
+        mostHeld = std::max(mostHeld, into.size());
+        if (sent >= total) {
+            fault = "no data for 10000 ms";
+            return false;
+        }
+        for (const std::size_t end = std::min(total, sent + slice); sent < end; ++sent)
+            into += sent < start.size() ? start[sent] : repeated[(sent - start.size()) % repeated.size()];
+        return true;
+    }
+
+    std::size_t mostHeld = 0;
+
+private:
+    std::string start;
+    std::string repeated;
+    std::size_t total;
+    std::size_t slice;
+    std::size_t sent = 0;
+};
+
+// Every receive size up to a few lines, and some larger ones.
+std::vector<std::size_t> slicings() {
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 1; size <= 300; ++size) sizes.push_back(size);
+    for (std::size_t size : {1000u, 1024u, 4096u, 5000u, 70000u, 300000u}) sizes.push_back(size);
+    return sizes;
+}
+
+constexpr std::size_t fieldLimit = 64 * 1024;
+constexpr std::size_t lineLimit = 1024;
+// Far more than any limit: what a service sends until the deadline.
+constexpr std::size_t endlessBytes = 256 * 1024;
+
+// Header fields of about `bytes` in all, each short enough for the parser.
+std::string paddingFields(std::size_t bytes) {
+    std::string fields;
+    for (int n = 0; fields.size() < bytes; ++n) fields += "X-Pad-" + std::to_string(n) + ": " + std::string(990, 'p') + "\r\n";
+    return fields;
+}
+
+struct endlessanswer {
+    const char* what;
+    std::string start;
+    std::string repeated;
+    std::size_t heldAtMost;  // what the reader may keep before it asks for more
+    std::string named;       // its fault
+};
+
+// The reader keeps no more than the part it is reading: the answer ends at
+// that part's limit, not when the service stops sending.
+TEST(HttpAnswerReader, AnswerThatNeverEndsIsGivenUpWithinItsPartsLimitAtEverySlicing) {
+    const std::string chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n";
+    const endlessanswer answers[] = {
+        {"trailer fields after the last chunk", chunkedHead, "X-Trailer: " + std::string(40, 't') + "\r\n",
+         lineLimit, "trailer fields longer than 64 KiB"},
+        {"interim heads", "", "HTTP/1.1 100 Continue\r\n\r\n", fieldLimit, "answer headers longer than 64 KiB"},
+        {"interim heads, each near the limit",
+         "", "HTTP/1.1 100 Continue\r\n" + paddingFields(fieldLimit / 2) + "\r\n", fieldLimit,
+         "answer headers longer than 64 KiB"},
+    };
+    for (const endlessanswer& answer : answers) {
+        for (std::size_t slice : slicings()) {
+            slicedanswer source(answer.start, answer.repeated, endlessBytes, slice);
+            answerreader reader(source);
+            Poco::Net::HTTPResponse head;
+            std::string body;
+            const bool headRead = reader.readHead(head);
+            if (headRead) {
+                EXPECT_EQ(reader.readBody(head, 1024, body), answerreader::bodyresult::failed)
+                    << answer.what << ", receives of " << slice;
+            }
+            EXPECT_EQ(reader.failure(), answer.named) << answer.what << ", receives of " << slice;
+            EXPECT_LE(source.mostHeld, answer.heldAtMost + slice) << answer.what << ", receives of " << slice;
+        }
+    }
+}
+
+// A head or trailer section past its limit is refused however it arrives,
+// in one receive or many.
+TEST(HttpAnswerReader, HeadsAndTrailersAreHeldToTheirLimitsWhateverTheSlicing) {
+    const std::string pad = paddingFields(fieldLimit);
+    const std::string bigTrailers = [] {
+        std::string lines;
+        while (lines.size() <= fieldLimit) lines += "X-Trailer: " + std::string(900, 't') + "\r\n";
+        return lines;
+    }();
+    const endlessanswer answers[] = {
+        {"a head past the limit", "HTTP/1.1 200 OK\r\n" + pad + "Content-Length: 2\r\n\r\nok", "", 0,
+         "answer headers longer than 64 KiB"},
+        {"an interim head and a head past the limit together",
+         "HTTP/1.1 100 Continue\r\n" + paddingFields(fieldLimit / 2) + "\r\nHTTP/1.1 200 OK\r\n" +
+             paddingFields(fieldLimit / 2) + "Content-Length: 2\r\n\r\nok",
+         "", 0, "answer headers longer than 64 KiB"},
+        {"trailers past the limit",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n" + bigTrailers + "\r\n", "", 0,
+         "trailer fields longer than 64 KiB"},
+    };
+    for (const endlessanswer& answer : answers) {
+        for (std::size_t slice : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, answer.start.size()}) {
+            slicedanswer source(answer.start, " ", answer.start.size(), slice);
+            answerreader reader(source);
+            Poco::Net::HTTPResponse head;
+            std::string body;
+            if (reader.readHead(head)) reader.readBody(head, 1024, body);
+            EXPECT_EQ(reader.failure(), answer.named) << answer.what << ", receives of " << slice;
+        }
+    }
+}
+
+}  // namespace
