@@ -63,7 +63,10 @@ void soundclass::playMusic(int32_t track) {
     if (ofSoundPlayer* playing = currentMusicPlayer()) playing->haltPlayback();
     currentMusic = track;
     if (track == musictrack::silence) return;
+    // The fade's first step comes before the start, so the track's first sound
+    // is already at its first gain.
     fadeInSteps = fadeInLength;
+    stepFadeIn();
 
     int32_t startMs = 0;
     const bool resumable = track >= musictrack::firstLevel && track <= musictrack::thirdLevel;
@@ -79,7 +82,6 @@ void soundclass::playMusic(int32_t track) {
     player.seekMillis(startMs);
     if (resumable) ++musicStarts;
     loadBeatTable(track);
-    stepFadeIn();
 }
 
 void soundclass::stopMusic() {

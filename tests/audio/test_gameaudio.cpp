@@ -289,13 +289,10 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     const size_t second4 = gameMixRate / 4;
 
     // The music: the loudest tenth of a second of its opening shows up in the
-    // first second and a half of the mix. (The first play hears the two chunks
-    // queued at open, 0.19 s, before the track from its start point, so the
-    // opening may sound twice; either match will do.) The stretch is taken from
-    // the first 0.18 s so that both copies hold it whole and both end before the
-    // title voice can start (36 steps in at the earliest, when the first idle
-    // call catches up ten steps): the voice is as loud as the music and would
-    // blur the match.
+    // first second and a half of the mix. The stretch is taken from the first
+    // 0.18 s so that it ends before the title voice can start (36 steps in at the
+    // earliest, when the first idle call catches up ten steps): the voice is as
+    // loud as the music and would blur the match.
     const std::vector<float> music4 = decimate4(music);
     const size_t musicWindow4 = second4 / 10;
     const size_t musicAt = loudestStretch(music4, musicWindow4, second4 * 18 / 100);
