@@ -17,9 +17,9 @@
 namespace audiotest {
 
 // The file's samples per channel, as the game's decoder hands them over
-// (16-bit words), scaled to [-1, 1); `rate` gets the file's rate. Empty when
-// the file cannot be read.
-inline Channels decodeFile(const std::string& path, int& rate) {
+// (16-bit words), scaled to [-1, 1), up to `seconds` in; `rate` gets the file's
+// rate. Empty when the file cannot be read.
+inline Channels decodeFile(const std::string& path, int& rate, double seconds = 1e9) {
     Channels out;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return out;
@@ -34,7 +34,7 @@ inline Channels decodeFile(const std::string& path, int& rate) {
     out.assign(static_cast<size_t>(channels), {});
     std::vector<char> bytes(4096 * 2 * static_cast<size_t>(channels));
     int section = 0;
-    for (;;) {
+    while (out[0].size() < seconds * rate) {
         const long got = ov_read(&decoder, bytes.data(), static_cast<int>(bytes.size()), 0, 2, 1, &section);
         if (got == 0) break;
         if (got < 0) continue;
@@ -138,6 +138,55 @@ inline Match bestMatchLong(const std::vector<float>& signal, const std::vector<f
         if (score > best.score) best = {at, score};
     }
     return best;
+}
+
+// How a stretch of the capture is made of known sounds: the least-squares
+// gains of the parts (each as long as the stretch) and the RMS of what is left.
+// A part with next to no sound in the stretch gets gain 0 and is left out.
+struct Fit {
+    std::vector<double> gains;
+    double residualRms = 0.0;
+};
+inline Fit fitParts(const std::vector<float>& heard, size_t from, const std::vector<std::vector<float>>& parts) {
+    Fit fit;
+    fit.gains.assign(parts.size(), 0.0);
+    const size_t length = parts.empty() ? 0 : parts[0].size();
+    std::vector<size_t> used;
+    for (size_t j = 0; j < parts.size(); ++j) {
+        double energy = 0.0;
+        for (float v : parts[j]) energy += static_cast<double>(v) * v;
+        if (energy > 1e-12 * static_cast<double>(length)) used.push_back(j);
+    }
+    // The normal equations, solved by elimination with partial pivoting.
+    const size_t m = used.size();
+    std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
+    for (size_t r = 0; r < m; ++r) {
+        for (size_t c = 0; c < m; ++c)
+            for (size_t i = 0; i < length; ++i) a[r][c] += static_cast<double>(parts[used[r]][i]) * parts[used[c]][i];
+        for (size_t i = 0; i < length; ++i) a[r][m] += static_cast<double>(parts[used[r]][i]) * heard[from + i];
+    }
+    for (size_t c = 0; c < m; ++c) {
+        size_t pivot = c;
+        for (size_t r = c + 1; r < m; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        if (std::fabs(a[c][c]) < 1e-18) continue;
+        for (size_t r = 0; r < m; ++r) {
+            if (r == c) continue;
+            const double factor = a[r][c] / a[c][c];
+            for (size_t k = c; k <= m; ++k) a[r][k] -= factor * a[c][k];
+        }
+    }
+    for (size_t r = 0; r < m; ++r)
+        if (std::fabs(a[r][r]) >= 1e-18) fit.gains[used[r]] = a[r][m] / a[r][r];
+    double squares = 0.0;
+    for (size_t i = 0; i < length; ++i) {
+        double left = heard[from + i];
+        for (size_t j = 0; j < parts.size(); ++j) left -= fit.gains[j] * parts[j][i];
+        squares += left * left;
+    }
+    fit.residualRms = length > 0 ? std::sqrt(squares / static_cast<double>(length)) : 0.0;
+    return fit;
 }
 
 }  // namespace audiotest
