@@ -696,50 +696,42 @@ void ofOpenALSoundPlayer::streamWorker() {
         // to the start point, and the first chunks should come from there.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
-            bool decoderOpen = false;
-            bool ended = false;
-            bool stopped = false;
-            {
-                std::lock_guard<std::mutex> guard(streamLock);
-                if (freshQueuePending) {
-                    // A stream has one group, the first.
-                    if (silenceRampDone() && !rebuildQueue()) return;
-                    continue;
-                }
-                ALint processed = 0;
-                alGetSourcei(sourceIds[first], AL_BUFFERS_PROCESSED, &processed);
-                for (ALint k = 0; k < processed; ++k) {
-                    if (!decodeChunk(std::string())) return;
-                    // An end that fell on a chunk boundary leaves nothing to queue;
-                    // a looping stream takes its next chunk from the start at once.
-                    if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return;
-                    for (size_t c = 0; c < channels; ++c) {
-                        ALuint buffer = 0;
-                        alSourceUnqueueBuffers(sourceIds[first + c], 1, &buffer);
-                        if (c == 0) {
-                            ALint bytes = 0;
-                            alGetBufferi(buffer, AL_SIZE, &bytes);
-                            framesDequeued += bytes / static_cast<ALint>(sizeof(int16_t));
-                        }
-                        fillBuffer(buffer, static_cast<int>(c), sampleData);
-                        alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
+            std::lock_guard<std::mutex> guard(streamLock);
+            if (freshQueuePending) {
+                // A stream has one group, the first.
+                if (silenceRampDone() && !rebuildQueue()) return;
+                continue;
+            }
+            ALint processed = 0;
+            alGetSourcei(sourceIds[first], AL_BUFFERS_PROCESSED, &processed);
+            for (ALint k = 0; k < processed; ++k) {
+                if (!decodeChunk(std::string())) return;
+                // An end that fell on a chunk boundary leaves nothing to queue;
+                // a looping stream takes its next chunk from the start at once.
+                if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return;
+                for (size_t c = 0; c < channels; ++c) {
+                    ALuint buffer = 0;
+                    alSourceUnqueueBuffers(sourceIds[first + c], 1, &buffer);
+                    if (c == 0) {
+                        ALint bytes = 0;
+                        alGetBufferi(buffer, AL_SIZE, &bytes);
+                        framesDequeued += bytes / static_cast<ALint>(sizeof(int16_t));
                     }
-                    // The spectrum's copies follow the queue: oldest out, newest in.
-                    if (!queuedFloats.empty()) queuedFloats.pop_front();
-                    queuedFloats.push_back(decodedFloats);
-                    if (streamEnded) break;
+                    fillBuffer(buffer, static_cast<int>(c), sampleData);
+                    alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
                 }
-                decoderOpen = decoderHandle != nullptr;
-                ended = streamEnded;
-                stopped = streamStopped;
+                // The spectrum's copies follow the queue: oldest out, newest in.
+                if (!queuedFloats.empty()) queuedFloats.pop_front();
+                queuedFloats.push_back(decodedFloats);
+                if (streamEnded) break;
             }
             // A queue that ran dry before it was refilled has stopped the
-            // sources: start them again.
+            // sources: start them again. (Under the lock, so that a seek or a
+            // stop cannot come in between and have stale chunks played.)
             ALint state = AL_STOPPED;
             alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING && decoderOpen && !ended && !stopped && isThreadRunning())
+            if (state != AL_PLAYING && decoderHandle && !streamEnded && !streamStopped && isThreadRunning())
                 alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + first);
-            std::lock_guard<std::mutex> guard(streamLock);
             streamEnded = false;
         }
     }

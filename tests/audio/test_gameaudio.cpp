@@ -218,6 +218,17 @@ bool pressKey(const std::string& name) {
     return std::system(("env -u LD_PRELOAD xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()) == 0;
 }
 
+// The game with a stored name and the tutorial done (the title comes up, and
+// a run starts at once), its window on the screen and the pointer on it.
+void startReadyToPlay(GameWithMix& game) {
+    ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
+                            {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
+        << "needs an X display (run under xvfb-run) and the game binary";
+    const std::string window = gameWindow();
+    ASSERT_FALSE(window.empty()) << game.log();
+    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
+}
+
 }  // namespace
 
 TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
@@ -281,13 +292,7 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
 // samples in a row.
 TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
     GameWithMix game;
-    // A stored name and the tutorial done: the title comes up, and a run starts at once.
-    ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
-                            {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
-        << "needs an X display (run under xvfb-run) and the game binary";
-    const std::string window = gameWindow();
-    ASSERT_FALSE(window.empty()) << game.log();
-    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
+    ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
     auto playUntil = [&](double seconds) {
         for (int waited = 0; waited < 1200 && game.mixSeconds() < seconds; ++waited) sleepMs(50);
     };
@@ -413,12 +418,7 @@ WindowFit fitWindow(const std::vector<float>& heard, size_t from, size_t length,
 TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOut) {
     GameWithMix game;
     std::vector<double> presses;
-    ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
-                            {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
-        << "needs an X display (run under xvfb-run) and the game binary";
-    const std::string window = gameWindow();
-    ASSERT_FALSE(window.empty()) << game.log();
-    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
+    ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
     // Each key waits until the mix has run on `after` seconds from the last;
     // the mix time of every press bounds the search for the music start it
     // brings. The mix begins with the first sound loaded, the title music once
