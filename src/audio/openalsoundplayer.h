@@ -174,8 +174,9 @@ private:
     // What is queued is stale (a start, or a seek of a playing stream): the
     // streaming thread drops it and decodes afresh before the sources play.
     bool freshQueuePending = false;           // guarded by streamLock
-    // The sources were muted (AL_MAX_GAIN 0) at this queue offset and still play
-    // silently until the library has ramped their gain down.
+    // The sources were muted (AL_MAX_GAIN 0) when this many frames had played
+    // (framesPlayed); they play on unheard until the library has ramped their
+    // gain down, and are stopped by the next start.
     bool silenced = false;                    // guarded by streamLock
     int64_t silencedAtFrame = 0;              // guarded by streamLock
     // Frames of the queue played and taken off since it was last rebuilt: with

@@ -179,34 +179,26 @@ TEST(OpenALPlayer, EveryStreamStartSoundsItsStartPointFirstAndEveryStopRampsOut)
     const std::vector<float> b = decodeFile(pathB, rate).at(0);
     ASSERT_EQ(rate, mixRate);
     MixRig rig;
-    ofOpenALSoundPlayer& trackA = rig.openLoopingStream(pathA);
-    ofOpenALSoundPlayer& trackB = rig.openLoopingStream(pathB);
-    trackA.applyPan(-1.0f);
-    trackB.applyPan(1.0f);
-    auto startAt = [](ofOpenALSoundPlayer& track, int32_t ms) {
-        track.startPlayback();
-        track.seekMillis(ms);
-    };
+    ofOpenALSoundPlayer* tracks[2] = {&rig.openLoopingStream(pathA), &rig.openLoopingStream(pathB)};
+    tracks[0]->applyPan(-1.0f);
+    tracks[1]->applyPan(1.0f);
     struct Start {
         const char* what;
-        int channel;
+        int track;  // and the channel it is heard on
         int32_t ms;
     };
     const Start starts[] = {{"first start", 0, 1200}, {"start again after a stop", 0, 400},
-                            {"switch to another track", 1, 2000}, {"switch back", 0, 2400}};
-    startAt(trackA, 1200);
-    sleepMs(400);
-    trackA.haltPlayback();
-    sleepMs(300);
-    startAt(trackA, 400);
-    sleepMs(400);
-    trackA.haltPlayback();
-    startAt(trackB, 2000);
-    sleepMs(400);
-    trackB.haltPlayback();
-    startAt(trackA, 2400);
-    sleepMs(400);
-    trackA.haltPlayback();
+                            {"in place of another track", 1, 2000}, {"back in place of that one", 0, 2400}};
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        // As the sound manager starts a track: start, then the start point.
+        ofOpenALSoundPlayer& track = *tracks[starts[i].track];
+        track.startPlayback();
+        track.seekMillis(starts[i].ms);
+        sleepMs(400);
+        track.haltPlayback();
+        // The same track again after a pause; the other one at once.
+        if (i + 1 < std::size(starts) && starts[i + 1].track == starts[i].track) sleepMs(300);
+    }
     sleepMs(200);
     const Wav wav = rig.finish();
     ASSERT_EQ(wav.channels, 2);
@@ -216,22 +208,22 @@ TEST(OpenALPlayer, EveryStreamStartSoundsItsStartPointFirstAndEveryStopRampsOut)
                                   channelSpans(heard[1], 0.05f, 0.01f, wav.rate)};
     ASSERT_EQ(spans[0].size(), 3u) << "track a starts three times";
     ASSERT_EQ(spans[1].size(), 1u) << "track b starts once";
-    const size_t ms = static_cast<size_t>(wav.rate / 1000);
+    auto frames = [&](double ms) { return static_cast<size_t>(ms * wav.rate / 1000.0); };
     size_t next[2] = {0, 0};
     for (const Start& start : starts) {
         SCOPED_TRACE(start.what);
-        const Span span = spans[start.channel][next[start.channel]++];
-        const std::vector<float>& track = start.channel == 0 ? a : b;
-        const std::vector<float>& mix = heard[start.channel];
+        const Span span = spans[start.track][next[start.track]++];
+        const std::vector<float>& track = start.track == 0 ? a : b;
+        const std::vector<float>& mix = heard[start.track];
         // The first 50 ms heard, looked for in the whole track.
         const std::vector<float> first(mix.begin() + static_cast<long>(span.begin),
-                                       mix.begin() + static_cast<long>(span.begin + 50 * ms));
+                                       mix.begin() + static_cast<long>(span.begin + frames(50)));
         const Match found = bestMatch(track, first, 0, track.size(), true);
         EXPECT_GT(found.score, 0.95);
         EXPECT_NEAR(static_cast<double>(found.offset) * 1000.0 / wav.rate, start.ms, 3.0);
         // The stop: nothing steps further than the track itself does just before.
-        const float own = largestStep(mix, span.end - 200 * ms, span.end - 60 * ms);
-        const float stop = largestStep(mix, span.end - 60 * ms, span.end + 20 * ms);
+        const float own = largestStep(mix, span.end - frames(200), span.end - frames(60));
+        const float stop = largestStep(mix, span.end - frames(60), span.end + frames(20));
         EXPECT_LE(stop, 1.5f * own + 3.0f / 32768) << "own largest step " << own;
     }
 }
