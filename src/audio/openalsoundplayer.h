@@ -174,6 +174,8 @@ private:
     // What is queued is stale (a start, or a seek of a playing stream): the
     // streaming thread drops it and decodes afresh before the sources play.
     bool freshQueuePending = false;           // guarded by streamLock
+    // A seek has put the stopped stream where its next start begins.
+    bool startPlaced = false;                 // guarded by streamLock
     // The sources were muted (AL_MAX_GAIN 0) when this many frames had played
     // (framesPlayed); they play on unheard until the library has ramped their
     // gain down, and are stopped by the next start.

@@ -166,6 +166,7 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
     streamEnded = false;
     freshQueuePending = false;
     silenced = false;
+    startPlaced = false;
     queuedFloats.clear();
     if (stream ? !decodeChunk(path) : !decodeWhole(path)) return false;
 
@@ -296,6 +297,7 @@ void ofOpenALSoundPlayer::releaseSound() {
         closeDecoder();
         freshQueuePending = false;
         silenced = false;
+        startPlaced = false;
     }
     loaded = false;
 }
@@ -351,13 +353,13 @@ void ofOpenALSoundPlayer::startPlayback() {
         {
             std::lock_guard<std::mutex> guard(streamLock);
             silenceGroup();
-            moveStreamTo(0.0);
+            // From the beginning, or from where a seek put the stopped stream.
+            if (!startPlaced) moveStreamTo(0.0);
+            startPlaced = false;
             streamEnded = false;
             streamStopped = false;
             // The chunks left queued by open or by the last stop belong to another
-            // position: the thread decodes afresh from wherever the decoder is
-            // when it fills, so a seek straight after this call is the first thing
-            // heard.
+            // position: the thread first puts in fresh ones from the decoder's.
             freshQueuePending = true;
         }
         startThread(true, false);
@@ -406,6 +408,7 @@ void ofOpenALSoundPlayer::haltPlayback() {
             std::lock_guard<std::mutex> guard(streamLock);
             streamStopped = true;
             freshQueuePending = false;
+            startPlaced = false;
         }
         // The thread ends before the sources stop, so it cannot restart them.
         stopStreamThread();
@@ -430,6 +433,12 @@ void ofOpenALSoundPlayer::holdPlayback(bool pause) {
         bool stale = false;
         if (isStream) {
             std::lock_guard<std::mutex> guard(streamLock);
+            // A seek while paused: go on from there.
+            if (startPlaced) {
+                startPlaced = false;
+                silenceGroup();
+                freshQueuePending = true;
+            }
             stale = freshQueuePending;
         }
         // A queue waiting to be rebuilt must not sound: the thread plays it once
@@ -518,10 +527,16 @@ bool ofOpenALSoundPlayer::moveStreamTo(double seconds) {
 
 void ofOpenALSoundPlayer::seekStreamSeconds(double seconds) {
     std::lock_guard<std::mutex> guard(streamLock);
-    // A playing stream drops what it queued before the seek (it ramps out) and
-    // goes on from the new position; a stream starting up takes its first
-    // chunks from there anyway.
-    if (moveStreamTo(seconds) && isThreadRunning() && !freshQueuePending) {
+    if (!moveStreamTo(seconds)) return;
+    // A stopped stream starts from here next time (the sound manager moves a
+    // track to its start point first, then starts it).
+    if (!isThreadRunning()) {
+        startPlaced = true;
+        return;
+    }
+    // A playing stream ramps out what it queued before the seek, and the thread
+    // goes on with chunks from the new position.
+    if (!freshQueuePending) {
         silenceGroup();
         freshQueuePending = true;
     }
@@ -692,9 +707,6 @@ void ofOpenALSoundPlayer::streamWorker() {
     const size_t channels = static_cast<size_t>(channelCount);
     if (channels == 0) return;
     while (isThreadRunning()) {
-        // The pause comes first: a start is normally followed at once by a seek
-        // to the start point, and the first chunks should come from there.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
             std::lock_guard<std::mutex> guard(streamLock);
             if (freshQueuePending) {
@@ -734,6 +746,7 @@ void ofOpenALSoundPlayer::streamWorker() {
                 alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + first);
             streamEnded = false;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -77,9 +77,11 @@ void soundclass::playMusic(int32_t track) {
         else if (track == musictrack::secondLevel) startMs = track2Starts[ofRandomBelow(9)];
         else startMs = track3Starts[ofRandomBelow(3)];
     }
+    // The start point first: the track starts there, and nothing of another
+    // place sounds before it.
     ofSoundPlayer& player = musicPlayers[track];
-    player.startPlayback();
     player.seekMillis(startMs);
+    player.startPlayback();
     if (resumable) ++musicStarts;
     loadBeatTable(track);
 }

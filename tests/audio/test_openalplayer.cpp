@@ -108,6 +108,8 @@ TEST(OpenALPlayer, SeekingMovesThePositionAtOnce) {
     EXPECT_NEAR(stream.tellFraction(), 0.5f, 0.01f);
     EXPECT_NEAR(stream.tellMillis(), 400, 5);
 
+    // The start begins where the seek put the stopped stream; a seek of the
+    // playing stream moves it at once too.
     stream.startPlayback();
     stream.seekMillis(400);
     const int32_t told = stream.tellMillis();
@@ -125,7 +127,8 @@ TEST(OpenALPlayer, SeekingMovesThePositionAtOnce) {
     sleepMs(700);
     const Wav wav = rig.finish();
     // From 400 ms on the file is silent, and nothing from before the start point
-    // sounds first: the tone is never heard.
+    // sounds first (neither the chunks queued at open nor the file's start): the
+    // tone is never heard.
     EXPECT_TRUE(soundingSpans(wav, 0.05).empty());
 }
 
@@ -190,10 +193,10 @@ TEST(OpenALPlayer, EveryStreamStartSoundsItsStartPointFirstAndEveryStopRampsOut)
     const Start starts[] = {{"first start", 0, 1200}, {"start again after a stop", 0, 400},
                             {"in place of another track", 1, 2000}, {"back in place of that one", 0, 2400}};
     for (size_t i = 0; i < std::size(starts); ++i) {
-        // As the sound manager starts a track: start, then the start point.
+        // As the sound manager starts a track: the start point, then the start.
         ofOpenALSoundPlayer& track = *tracks[starts[i].track];
-        track.startPlayback();
         track.seekMillis(starts[i].ms);
+        track.startPlayback();
         sleepMs(400);
         track.haltPlayback();
         // The same track again after a pause; the other one at once.
@@ -665,8 +668,13 @@ TEST(OpenALSpectrum, AStreamShowsTheChunkItIsPlayingNotTheOneDecodedLast) {
     ofOpenALSoundPlayer& music = rig.newPlayer();
     ASSERT_TRUE(music.openSound(path, true));
     music.startPlayback();
-    sleepMs(20);
-    EXPECT_EQ(loudestBand(music.soundSpectrum(testBands)), 40u);
+    // The first look once the stream plays (its thread puts the first chunks in).
+    std::vector<float> bands = music.soundSpectrum(testBands);
+    for (int waited = 0; waited < 1000 && bands[loudestBand(bands)] == 0.0f; ++waited) {
+        sleepMs(1);
+        bands = music.soundSpectrum(testBands);
+    }
+    EXPECT_EQ(loudestBand(bands), 40u);
     // By 0.9 s the second tone plays.
     sleepMs(880);
     EXPECT_EQ(loudestBand(music.soundSpectrum(testBands)), 80u);
