@@ -43,6 +43,10 @@ public:
     void close();
     // Lets the context mix again after a suspension (alcProcessContext).
     void processContext();
+    // Seconds of sound the device mixes at a time. A gain change is ramped over
+    // one such mix, so a source muted this long (twice, to be sure the mix that
+    // ramps has run) can be stopped without a step.
+    double mixPeriodSeconds() const { return mixPeriod; }
 
     // The live players of this device, for the mixed spectrum. Each player
     // enters when constructed and leaves when destroyed.
@@ -54,6 +58,7 @@ private:
     void* device = nullptr;   // ALCdevice*
     void* context = nullptr;  // ALCcontext*
     bool openTried = false;
+    double mixPeriod = 1024.0 / 44100.0;  // the library's usual mix until the device says
     std::vector<ofOpenALSoundPlayer*> playerRegistry;
 };
 
@@ -123,12 +128,23 @@ private:
     void subscribeUpdate();
     void unsubscribeUpdate();
     void stopStreamThread();
+    // Stream starts, stops and seeks (each with streamLock held): a sounding
+    // stream is muted first and stopped only once its gain has ramped down, and
+    // a fresh queue is decoded from the decoder's position before it plays.
+    bool groupSounding() const;
+    int64_t framesPlayed() const;
+    void silenceGroup();
+    bool silenceRampDone() const;
+    bool rebuildQueue();
     void seekStreamSeconds(double seconds);
-    void moveStreamTo(double seconds);  // call with streamLock held
+    bool moveStreamTo(double seconds);  // call with streamLock held; true when it moved
     void masterVolumeChanged(float& volume);
     float masterGain() const;
     void writeGain(size_t sourceIndex, float baseGain);
     float positionSeconds();
+    // Puts one channel of interleaved samples into a buffer; bufferChannel also
+    // logs an error the library reports.
+    void fillBuffer(uint32_t buffer, int channel, const std::vector<int16_t>& samples) const;
     bool bufferChannel(uint32_t buffer, int channel, const std::vector<int16_t>& samples);
     void closeDecoder();
 
@@ -155,6 +171,19 @@ private:
     bool streamStopped = false;               // guarded by streamLock
     std::vector<int16_t> sampleData;          // a stream's chunk: guarded by streamLock
     bool streamEnded = false;                 // guarded by streamLock
+    // What is queued is stale (a start, or a seek of a playing stream): the
+    // streaming thread drops it and decodes afresh before the sources play.
+    bool freshQueuePending = false;           // guarded by streamLock
+    // A seek has put the stopped stream where its next start begins.
+    bool startPlaced = false;                 // guarded by streamLock
+    // The sources were muted (AL_MAX_GAIN 0) when this many frames had played
+    // (framesPlayed); they play on unheard until the library has ramped their
+    // gain down, and are stopped by the next start.
+    bool silenced = false;                    // guarded by streamLock
+    int64_t silencedAtFrame = 0;              // guarded by streamLock
+    // Frames of the queue played and taken off since it was last rebuilt: with
+    // the sources' offset, how far it has played.
+    int64_t framesDequeued = 0;               // guarded by streamLock
     // The float copy of the last decode, one list per channel: the whole sound,
     // or a stream's latest chunk. A stream also keeps the copies of the chunks
     // queued on its sources, oldest first, since those are what it is about to

@@ -82,6 +82,9 @@ bool ofOpenALDevice::open() {
     device = newDevice;
     context = newContext;
     alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    ALCint refresh = 0;
+    alcGetIntegerv(newDevice, ALC_REFRESH, 1, &refresh);
+    if (refresh > 0) mixPeriod = 1.0 / refresh;
     ALCint limiter = ALC_FALSE;
     if (alcIsExtensionPresent(newDevice, "ALC_SOFT_output_limiter") == ALC_TRUE)
         alcGetIntegerv(newDevice, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
@@ -161,6 +164,9 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
     // open must be able to decode.
     streamStopped = false;
     streamEnded = false;
+    freshQueuePending = false;
+    silenced = false;
+    startPlaced = false;
     queuedFloats.clear();
     if (stream ? !decodeChunk(path) : !decodeWhole(path)) return false;
 
@@ -234,16 +240,20 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
     return true;
 }
 
-bool ofOpenALSoundPlayer::bufferChannel(uint32_t buffer, int channel, const std::vector<int16_t>& samples) {
+void ofOpenALSoundPlayer::fillBuffer(uint32_t buffer, int channel, const std::vector<int16_t>& samples) const {
     std::vector<int16_t> single;
     const std::vector<int16_t>* data = &samples;
     if (channelCount > 1) {
         single = channelSamples(samples, channel, channelCount);
         data = &single;
     }
-    alGetError();
     alBufferData(buffer, AL_FORMAT_MONO16, data->data(), static_cast<ALsizei>(data->size() * sizeof(int16_t)),
                  sampleRateHz);
+}
+
+bool ofOpenALSoundPlayer::bufferChannel(uint32_t buffer, int channel, const std::vector<int16_t>& samples) {
+    alGetError();
+    fillBuffer(buffer, channel, samples);
     const ALenum error = alGetError();
     if (error == AL_NO_ERROR) return true;
     if (channelCount == 1) {
@@ -285,6 +295,9 @@ void ofOpenALSoundPlayer::releaseSound() {
     {
         std::lock_guard<std::mutex> guard(streamLock);
         closeDecoder();
+        freshQueuePending = false;
+        silenced = false;
+        startPlaced = false;
     }
     loaded = false;
 }
@@ -333,6 +346,25 @@ size_t ofOpenALSoundPlayer::sourceGroupCount() const {
 
 void ofOpenALSoundPlayer::startPlayback() {
     if (!loaded) return;
+    if (isStream) {
+        // A pass of a thread still running must not requeue while the queue is
+        // rebuilt.
+        stopStreamThread();
+        {
+            std::lock_guard<std::mutex> guard(streamLock);
+            silenceGroup();
+            // From the beginning, or from where a seek put the stopped stream.
+            if (!startPlaced) moveStreamTo(0.0);
+            startPlaced = false;
+            streamEnded = false;
+            streamStopped = false;
+            // The chunks left queued by open or by the last stop belong to another
+            // position: the thread first puts in fresh ones from the decoder's.
+            freshQueuePending = true;
+        }
+        startThread(true, false);
+        return;
+    }
     const size_t channels = static_cast<size_t>(channelCount);
     if (overlapAllowed && !looping.load()) {
         std::vector<ALuint> fresh(channels, 0);
@@ -361,18 +393,8 @@ void ofOpenALSoundPlayer::startPlayback() {
     }
     alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + (sourceIds.size() - channels));
     if (overlapAllowed) subscribeUpdate();
-    if (isStream) {
-        {
-            std::lock_guard<std::mutex> guard(streamLock);
-            moveStreamTo(0.0);
-            streamEnded = false;
-            streamStopped = false;
-        }
-        startThread(true, false);
-    } else {
-        std::lock_guard<std::mutex> guard(streamLock);
-        streamStopped = false;
-    }
+    std::lock_guard<std::mutex> guard(streamLock);
+    streamStopped = false;
 }
 
 void ofOpenALSoundPlayer::stopStreamThread() {
@@ -385,9 +407,16 @@ void ofOpenALSoundPlayer::haltPlayback() {
         {
             std::lock_guard<std::mutex> guard(streamLock);
             streamStopped = true;
+            freshQueuePending = false;
+            startPlaced = false;
         }
         // The thread ends before the sources stop, so it cannot restart them.
         stopStreamThread();
+        if (sourceIds.empty()) return;
+        // Stopped at once, a sounding track would end with a click.
+        std::lock_guard<std::mutex> guard(streamLock);
+        silenceGroup();
+        return;
     }
     if (sourceIds.empty()) return;
     const size_t channels = static_cast<size_t>(channelCount);
@@ -401,7 +430,20 @@ void ofOpenALSoundPlayer::holdPlayback(bool pause) {
         if (isStream) stopStreamThread();  // first, so it does not restart them
         alSourcePausev(count, sourceIds.data());
     } else {
-        alSourcePlayv(count, sourceIds.data());
+        bool stale = false;
+        if (isStream) {
+            std::lock_guard<std::mutex> guard(streamLock);
+            // A seek while paused: go on from there.
+            if (startPlaced) {
+                startPlaced = false;
+                silenceGroup();
+                freshQueuePending = true;
+            }
+            stale = freshQueuePending;
+        }
+        // A queue waiting to be rebuilt must not sound: the thread plays it once
+        // it is fresh.
+        if (!stale) alSourcePlayv(count, sourceIds.data());
         if (isStream) startThread(true, false);
     }
     paused = pause;
@@ -474,16 +516,30 @@ void ofOpenALSoundPlayer::pruneOverlapVoices(ofEventArgs& /*args*/) {
 // ---------------------------------------------------------------------------
 // Position
 
-void ofOpenALSoundPlayer::moveStreamTo(double seconds) {
-    if (!decoderHandle) return;
+bool ofOpenALSoundPlayer::moveStreamTo(double seconds) {
+    if (!decoderHandle) return false;
+    const ofSeekResult result = audio::seekVorbisSeconds(decoderHandle.get(), seconds, openedPath);
     // A decoder whose seek failed is closed: what is queued plays out, and the
     // stream stays silent.
-    if (audio::seekVorbisSeconds(decoderHandle.get(), seconds, openedPath).lost) closeDecoder();
+    if (result.lost) closeDecoder();
+    return result.moved;
 }
 
 void ofOpenALSoundPlayer::seekStreamSeconds(double seconds) {
     std::lock_guard<std::mutex> guard(streamLock);
-    moveStreamTo(seconds);
+    if (!moveStreamTo(seconds)) return;
+    // A stopped stream starts from here next time (the sound manager moves a
+    // track to its start point first, then starts it).
+    if (!isThreadRunning()) {
+        startPlaced = true;
+        return;
+    }
+    // A playing stream ramps out what it queued before the seek, and the thread
+    // goes on with chunks from the new position.
+    if (!freshQueuePending) {
+        silenceGroup();
+        freshQueuePending = true;
+    }
 }
 
 void ofOpenALSoundPlayer::seekFraction(float fraction) {
@@ -579,48 +635,115 @@ bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
     return !chunk.failed || !sampleData.empty();
 }
 
+bool ofOpenALSoundPlayer::groupSounding() const {
+    ALint state = AL_STOPPED;
+    alGetSourcei(sourceIds[0], AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+int64_t ofOpenALSoundPlayer::framesPlayed() const {
+    ALint offset = 0;
+    alGetSourcei(sourceIds[0], AL_SAMPLE_OFFSET, &offset);
+    return framesDequeued + offset;
+}
+
+void ofOpenALSoundPlayer::silenceGroup() {
+    if (silenced || sourceIds.empty()) return;
+    const ALsizei channels = static_cast<ALsizei>(channelCount);
+    const int64_t played = framesPlayed();
+    // A group not playing is heard no more, and one that has not been mixed yet
+    // never was: either stops at once.
+    if (!groupSounding() || played == 0) {
+        alSourceStopv(channels, sourceIds.data());
+        return;
+    }
+    // The library ramps a gain change over its next mix; the queue plays on
+    // unheard until then, and a later start stops it (silenceRampDone).
+    for (ALsizei c = 0; c < channels; ++c) alSourcef(sourceIds[static_cast<size_t>(c)], AL_MAX_GAIN, 0.0f);
+    silenced = true;
+    silencedAtFrame = played;
+}
+
+bool ofOpenALSoundPlayer::silenceRampDone() const {
+    if (!silenced || !groupSounding()) return true;
+    // Two mixes: the one running when the gain was set, then the one that ramps.
+    const double period = audioDevice ? audioDevice->mixPeriodSeconds() : 0.0;
+    const double frames = std::ceil(2.0 * period * sampleRateHz * std::max(pitchRate.load(), 1.0f));
+    return framesPlayed() - silencedAtFrame >= static_cast<int64_t>(frames);
+}
+
+bool ofOpenALSoundPlayer::rebuildQueue() {
+    const size_t channels = static_cast<size_t>(channelCount);
+    alSourceStopv(static_cast<ALsizei>(channels), sourceIds.data());
+    // A stopped source lets go of its whole queue at once.
+    for (size_t c = 0; c < channels; ++c) alSourcei(sourceIds[c], AL_BUFFER, 0);
+    queuedFloats.clear();
+    silenced = false;
+    freshQueuePending = false;
+    framesDequeued = 0;
+    size_t rounds = 0;
+    for (size_t round = 0; round < 2; ++round) {
+        if (!decodeChunk(std::string())) break;
+        // An end on a chunk boundary leaves nothing to queue; a looping stream
+        // goes on from its start.
+        if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) break;
+        for (size_t c = 0; c < channels; ++c) {
+            const ALuint buffer = bufferIds[round * channels + c];
+            fillBuffer(buffer, static_cast<int>(c), sampleData);
+            alSourceQueueBuffers(sourceIds[c], 1, &buffer);
+        }
+        queuedFloats.push_back(decodedFloats);
+        ++rounds;
+        if (streamEnded && !looping.load()) break;
+    }
+    streamEnded = false;
+    if (rounds == 0) return false;
+    for (size_t c = 0; c < channels; ++c) alSourcef(sourceIds[c], AL_MAX_GAIN, 1.0f);
+    alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data());
+    return true;
+}
+
 void ofOpenALSoundPlayer::streamWorker() {
     const size_t channels = static_cast<size_t>(channelCount);
     if (channels == 0) return;
     while (isThreadRunning()) {
         for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
+            std::lock_guard<std::mutex> guard(streamLock);
+            if (freshQueuePending) {
+                // A stream has one group, the first.
+                if (silenceRampDone() && !rebuildQueue()) return;
+                continue;
+            }
             ALint processed = 0;
             alGetSourcei(sourceIds[first], AL_BUFFERS_PROCESSED, &processed);
-            bool decoderOpen = false;
-            bool ended = false;
-            bool stopped = false;
-            {
-                std::lock_guard<std::mutex> guard(streamLock);
-                for (ALint k = 0; k < processed; ++k) {
-                    if (!decodeChunk(std::string())) return;
-                    // An end that fell on a chunk boundary leaves nothing to queue;
-                    // a looping stream takes its next chunk from the start at once.
-                    if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return;
-                    for (size_t c = 0; c < channels; ++c) {
-                        ALuint buffer = 0;
-                        alSourceUnqueueBuffers(sourceIds[first + c], 1, &buffer);
-                        const std::vector<int16_t> single =
-                            channels == 1 ? sampleData : channelSamples(sampleData, static_cast<int>(c), channelCount);
-                        alBufferData(buffer, AL_FORMAT_MONO16, single.data(),
-                                     static_cast<ALsizei>(single.size() * sizeof(int16_t)), sampleRateHz);
-                        alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
+            for (ALint k = 0; k < processed; ++k) {
+                if (!decodeChunk(std::string())) return;
+                // An end that fell on a chunk boundary leaves nothing to queue;
+                // a looping stream takes its next chunk from the start at once.
+                if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return;
+                for (size_t c = 0; c < channels; ++c) {
+                    ALuint buffer = 0;
+                    alSourceUnqueueBuffers(sourceIds[first + c], 1, &buffer);
+                    if (c == 0) {
+                        ALint bytes = 0;
+                        alGetBufferi(buffer, AL_SIZE, &bytes);
+                        framesDequeued += bytes / static_cast<ALint>(sizeof(int16_t));
                     }
-                    // The spectrum's copies follow the queue: oldest out, newest in.
-                    if (!queuedFloats.empty()) queuedFloats.pop_front();
-                    queuedFloats.push_back(decodedFloats);
-                    if (streamEnded) break;
+                    fillBuffer(buffer, static_cast<int>(c), sampleData);
+                    alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
                 }
-                decoderOpen = decoderHandle != nullptr;
-                ended = streamEnded;
-                stopped = streamStopped;
+                // The spectrum's copies follow the queue: oldest out, newest in.
+                if (!queuedFloats.empty()) queuedFloats.pop_front();
+                queuedFloats.push_back(decodedFloats);
+                if (streamEnded) break;
             }
             // A queue that ran dry before it was refilled has stopped the
-            // sources: start them again.
+            // sources: start them again. (Under the lock, so that a seek or a
+            // stop cannot come in between and have stale chunks played.)
             ALint state = AL_STOPPED;
             alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING && decoderOpen && !ended && !stopped && isThreadRunning())
+            if (state != AL_PLAYING && decoderHandle && !streamEnded && !streamStopped && isThreadRunning())
                 alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + first);
-            std::lock_guard<std::mutex> guard(streamLock);
             streamEnded = false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -661,7 +784,7 @@ void ofOpenALSoundPlayer::addUpcomingSamples(std::vector<float>& values) {
     for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
         ALint state = AL_STOPPED;
         alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
-        if (state != AL_PLAYING) continue;
+        if (state != AL_PLAYING || (isStream && silenced)) continue;
         ALint offset = 0;
         alGetSourcei(sourceIds[first], AL_SAMPLE_OFFSET, &offset);
         const size_t from = offset > 0 ? static_cast<size_t>(offset) : 0;

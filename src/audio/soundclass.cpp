@@ -63,7 +63,10 @@ void soundclass::playMusic(int32_t track) {
     if (ofSoundPlayer* playing = currentMusicPlayer()) playing->haltPlayback();
     currentMusic = track;
     if (track == musictrack::silence) return;
+    // The fade's first step comes before the start, so the track's first sound
+    // is already at its first gain.
     fadeInSteps = fadeInLength;
+    stepFadeIn();
 
     int32_t startMs = 0;
     const bool resumable = track >= musictrack::firstLevel && track <= musictrack::thirdLevel;
@@ -74,12 +77,13 @@ void soundclass::playMusic(int32_t track) {
         else if (track == musictrack::secondLevel) startMs = track2Starts[ofRandomBelow(9)];
         else startMs = track3Starts[ofRandomBelow(3)];
     }
+    // The start point first: the track starts there, and nothing of another
+    // place sounds before it.
     ofSoundPlayer& player = musicPlayers[track];
-    player.startPlayback();
     player.seekMillis(startMs);
+    player.startPlayback();
     if (resumable) ++musicStarts;
     loadBeatTable(track);
-    stepFadeIn();
 }
 
 void soundclass::stopMusic() {

@@ -92,6 +92,20 @@ inline std::vector<float> noise(double seconds, float amplitude, int rate, unsig
     return out;
 }
 
+// A smooth sound that never repeats itself and never crosses `centre` by more
+// than `amplitude`: sixteen low sines (20 to 300 Hz) of random phases.
+inline std::vector<float> wander(double seconds, float centre, float amplitude, int rate, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> hz(20.0, 300.0), phase(0.0, 2.0 * M_PI);
+    std::vector<float> out(static_cast<size_t>(seconds * rate), centre);
+    for (int k = 0; k < 16; ++k) {
+        const double f = hz(gen), p = phase(gen);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] += amplitude / 16 * static_cast<float>(std::sin(2.0 * M_PI * f * static_cast<double>(i) / rate + p));
+    }
+    return out;
+}
+
 inline std::vector<float> silence(double seconds, int rate) {
     return std::vector<float>(static_cast<size_t>(seconds * rate), 0.0f);
 }

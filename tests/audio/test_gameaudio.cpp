@@ -8,15 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisfile.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "audiotestkit.h"
 #include "loudnesskit.h"
+#include "matchkit.h"
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
@@ -34,25 +32,10 @@ constexpr int gameMixRate = 44100;  // the game's files' own rate: the mix holds
 
 // The file's samples, channels summed, at its own rate.
 std::vector<float> decodeMono(const std::string& path, int& rate) {
-    std::vector<float> out;
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0) return out;
-    vorbis_info* info = ov_info(&file, -1);
-    rate = static_cast<int>(info->rate);
-    const int channels = info->channels;
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long frames = ov_read_float(&file, &pcm, 4096, &section);
-        if (frames == 0) break;
-        if (frames < 0) continue;
-        for (long i = 0; i < frames; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < channels; ++c) sum += pcm[c][i];
-            out.push_back(sum);
-        }
-    }
-    ov_clear(&file);
+    const Channels channels = decodeFile(path, rate);
+    std::vector<float> out(channels.empty() ? 0 : channels[0].size(), 0.0f);
+    for (const auto& channel : channels)
+        for (size_t i = 0; i < out.size(); ++i) out[i] += channel[i];
     return out;
 }
 
@@ -75,31 +58,6 @@ size_t loudestStretch(const std::vector<float>& signal, size_t length, size_t wi
             bestEnergy = energy;
             best = at;
         }
-    }
-    return best;
-}
-
-struct Match {
-    size_t offset = 0;
-    double score = -1.0;
-};
-
-// Normalised cross-correlation of the template against the signal over offsets
-// [from, to): the best offset and its score (1 = the same shape).
-Match bestMatch(const std::vector<float>& signal, const std::vector<float>& pattern, size_t from, size_t to) {
-    Match best;
-    double patternNorm = 0.0;
-    for (float v : pattern) patternNorm += v * v;
-    patternNorm = std::sqrt(patternNorm);
-    for (size_t at = from; at < to && at + pattern.size() <= signal.size(); ++at) {
-        double dot = 0.0, norm = 0.0;
-        for (size_t i = 0; i < pattern.size(); ++i) {
-            dot += signal[at + i] * pattern[i];
-            norm += signal[at + i] * signal[at + i];
-        }
-        if (norm <= 0.0) continue;
-        const double score = dot / (patternNorm * std::sqrt(norm));
-        if (score > best.score) best = {at, score};
     }
     return best;
 }
@@ -260,6 +218,17 @@ bool pressKey(const std::string& name) {
     return std::system(("env -u LD_PRELOAD xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()) == 0;
 }
 
+// The game with a stored name and the tutorial done (the title comes up, and
+// a run starts at once), its window on the screen and the pointer on it.
+void startReadyToPlay(GameWithMix& game) {
+    ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
+                            {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
+        << "needs an X display (run under xvfb-run) and the game binary";
+    const std::string window = gameWindow();
+    ASSERT_FALSE(window.empty()) << game.log();
+    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
+}
+
 }  // namespace
 
 TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
@@ -289,13 +258,10 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
     const size_t second4 = gameMixRate / 4;
 
     // The music: the loudest tenth of a second of its opening shows up in the
-    // first second and a half of the mix. (The first play hears the two chunks
-    // queued at open, 0.19 s, before the track from its start point, so the
-    // opening may sound twice; either match will do.) The stretch is taken from
-    // the first 0.18 s so that both copies hold it whole and both end before the
-    // title voice can start (36 steps in at the earliest, when the first idle
-    // call catches up ten steps): the voice is as loud as the music and would
-    // blur the match.
+    // first second and a half of the mix. The stretch is taken from the first
+    // 0.18 s so that it ends before the title voice can start (36 steps in at the
+    // earliest, when the first idle call catches up ten steps): the voice is as
+    // loud as the music and would blur the match.
     const std::vector<float> music4 = decimate4(music);
     const size_t musicWindow4 = second4 / 10;
     const size_t musicAt = loudestStretch(music4, musicWindow4, second4 * 18 / 100);
@@ -326,13 +292,7 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
 // samples in a row.
 TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
     GameWithMix game;
-    // A stored name and the tutorial done: the title comes up, and a run starts at once.
-    ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
-                            {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
-        << "needs an X display (run under xvfb-run) and the game binary";
-    const std::string window = gameWindow();
-    ASSERT_FALSE(window.empty()) << game.log();
-    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
+    ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
     auto playUntil = [&](double seconds) {
         for (int waited = 0; waited < 1200 && game.mixSeconds() < seconds; ++waited) sleepMs(50);
     };
@@ -369,4 +329,224 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
     EXPECT_GE(lufs, -25.0);
     EXPECT_LE(lufs, -16.0);
     EXPECT_LT(loudness::longestFullScaleRun(mix.samples, mix.channels), 3u);
+}
+
+namespace {
+
+// A music start the game makes: the track, the start points it may choose
+// from, and the stretch of the mix (seconds) it falls in.
+struct MusicStart {
+    int track = 0;
+    std::vector<int32_t> points;
+    double from = 0.0;
+    double to = 0.0;
+};
+
+// Where a start was found: the frame of the mix at which the track's `point`
+// sounds.
+struct FoundStart {
+    size_t at = 0;
+    int32_t point = 0;
+    double score = -1.0;
+};
+
+// A track's side, (left - right) / 2. The cues are mono sources at the
+// listener, the same on both sides, so the side of the mix holds the music
+// alone.
+std::vector<float> sideOf(const Channels& channels) {
+    std::vector<float> side(channels.at(0).size());
+    for (size_t i = 0; i < side.size(); ++i) side[i] = (channels[0][i] - channels.at(1)[i]) / 2;
+    return side;
+}
+
+constexpr double fullGain = 0.70710677;  // a music channel's gain at volume 1
+
+// One stretch of the mix's side around a music start, as the track before
+// and the track starting: each at a gain that may change evenly across the
+// stretch (a ramp), the one starting silent before its start frame.
+struct WindowFit {
+    double beforeFirst = 0.0, beforeLast = 0.0;  // the track before: gain at the stretch's ends
+    double startingFirst = 0.0;                  // the track starting: gain at the stretch's start
+    double modelRms = 0.0;                       // the two tracks as fitted
+    double beforeRms = 0.0;                      // the track before as it sounds at full gain
+    double residualRms = 0.0;                    // what they leave unexplained
+};
+
+// `before` is heard at frame t from its frame t + beforeShift; `starting`
+// from its frame startingFrom at frame `at`.
+WindowFit fitWindow(const std::vector<float>& heard, size_t from, size_t length, const std::vector<float>* before,
+                    long beforeShift, const std::vector<float>& starting, size_t startingFrom, size_t at) {
+    std::vector<std::vector<float>> parts(4, std::vector<float>(length, 0.0f));
+    for (size_t i = 0; i < length; ++i) {
+        const float ramp = (static_cast<float>(i) + 0.5f) / static_cast<float>(length) - 0.5f;
+        const long b = static_cast<long>(from + i) + beforeShift;
+        if (before != nullptr && b >= 0 && b < static_cast<long>(before->size())) {
+            parts[0][i] = (*before)[static_cast<size_t>(b)];
+            parts[1][i] = ramp * parts[0][i];
+        }
+        if (from + i >= at && startingFrom + from + i - at < starting.size()) {
+            parts[2][i] = starting[startingFrom + from + i - at];
+            parts[3][i] = ramp * parts[2][i];
+        }
+    }
+    const Fit fit = fitParts(heard, from, parts);
+    WindowFit out;
+    out.beforeFirst = fit.gains[0] - fit.gains[1] / 2;
+    out.beforeLast = fit.gains[0] + fit.gains[1] / 2;
+    out.startingFirst = fit.gains[2] - fit.gains[3] / 2;
+    out.residualRms = fit.residualRms;
+    double squares = 0.0, beforeSquares = 0.0;
+    for (size_t i = 0; i < length; ++i) {
+        double v = 0.0;
+        for (size_t j = 0; j < parts.size(); ++j) v += fit.gains[j] * parts[j][i];
+        squares += v * v;
+        beforeSquares += static_cast<double>(parts[0][i]) * parts[0][i];
+    }
+    out.modelRms = std::sqrt(squares / static_cast<double>(length));
+    out.beforeRms = fullGain * std::sqrt(beforeSquares / static_cast<double>(length));
+    return out;
+}
+
+}  // namespace
+
+// What a player hears at every retry, from the real game: the title, the stage
+// select, three runs (two from the ring, one from the game-over view, which
+// draws its start point) and their returns to the stage select. Every music
+// start sounds its own track from its start point from its first sound on: no
+// other audio before it, no jump after it; a track cut by another ramps out;
+// a track fades in from its first sound.
+TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOut) {
+    GameWithMix game;
+    std::vector<double> presses;
+    ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
+    // Each key waits until the mix has run on `after` seconds from the last;
+    // the mix time of every press bounds the search for the music start it
+    // brings. The mix begins with the first sound loaded, the title music once
+    // all are.
+    double last = game.mixSeconds();
+    auto press = [&](const std::string& key, double after) {
+        for (int waited = 0; waited < 1200 && game.mixSeconds() < last + after; ++waited) sleepMs(10);
+        last = game.mixSeconds();
+        presses.push_back(last);
+        return pressKey(key);
+    };
+    // A run ended by Escape goes to the game-over view, where the menu music
+    // starts again about 1.3 s later.
+    ASSERT_TRUE(press("space", 2.0));   // 0: the title's "START GAME": the ring
+    ASSERT_TRUE(press("space", 0.4));   // 1: run 1
+    ASSERT_TRUE(press("Escape", 1.6));  // 2: it ends
+    ASSERT_TRUE(press("Escape", 3.0));  // 3: back to the ring
+    ASSERT_TRUE(press("space", 0.4));   // 4: run 2, from the top again
+    ASSERT_TRUE(press("Escape", 1.6));  // 5
+    ASSERT_TRUE(press("space", 3.0));   // 6: run 3, from the game-over view: a drawn start point
+    ASSERT_TRUE(press("Escape", 1.6));  // 7
+    ASSERT_TRUE(press("Escape", 3.0));  // 8: back to the ring
+    sleepMs(400);
+    presses.push_back(game.mixSeconds());
+    ASSERT_TRUE(game.closeAndWait()) << game.log();
+
+    const Wav mix = readWav(game.wav);
+    ASSERT_EQ(mix.channels, 2) << game.log();
+    ASSERT_EQ(mix.rate, gameMixRate);
+    std::vector<float> heard(mix.frames());
+    for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
+    int rate = 0;
+    const std::vector<float> tracks[2] = {sideOf(decodeFile("data/music/music0.dat", rate, 20.0)),
+                                          sideOf(decodeFile("data/music/music1.dat", rate, 120.0))};
+    ASSERT_EQ(rate, gameMixRate);
+
+    const std::vector<int32_t> fromTheTop = {0};
+    const MusicStart starts[] = {
+        {0, fromTheTop, 0.0, presses[1]},          // the title
+        {1, fromTheTop, presses[1], presses[2]},   // run 1
+        {0, fromTheTop, presses[2], presses[4]},   // its game-over view
+        {1, fromTheTop, presses[4], presses[5]},   // run 2
+        {0, fromTheTop, presses[5], presses[6]},
+        {1, {0, 27477, 80410, 110000}, presses[6], presses[7]},  // run 3
+        {0, fromTheTop, presses[7], presses[9]},
+    };
+    auto frames = [](double ms) { return static_cast<size_t>(ms * gameMixRate / 1000.0); };
+    // Each start is found by a stretch of its track from about where the fade-in
+    // (30 steps, 0.48 s) ends; the title's may still run then (its steps wait
+    // for start-up), which lowers the match but does not move it. The stretches
+    // around the start check the place to the frame.
+    const size_t lead = frames(500), length = frames(300);
+    const size_t stretch = frames(5);
+    const double lsb = 1.0 / 32768;
+    FoundStart previous;
+    for (size_t k = 0; k < std::size(starts); ++k) {
+        const MusicStart& start = starts[k];
+        const std::vector<float>& track = tracks[start.track];
+        FoundStart found;
+        for (int32_t point : start.points) {
+            const size_t p = frames(point);
+            const std::vector<float> pattern(track.begin() + static_cast<long>(p + lead),
+                                             track.begin() + static_cast<long>(p + lead + length));
+            const Match match = bestMatchLong(heard, pattern, static_cast<size_t>(start.from * gameMixRate),
+                                              static_cast<size_t>(start.to * gameMixRate));
+            if (match.score > found.score) found = {match.offset - std::min(match.offset, lead), point, match.score};
+        }
+        SCOPED_TRACE("start " + std::to_string(k) + ": track " + std::to_string(start.track) + " from " +
+                     std::to_string(found.point) + " ms, heard from " +
+                     std::to_string(static_cast<double>(found.at) / gameMixRate) + " s of the mix");
+        ASSERT_GT(found.score, 0.8) << "the track is not heard from any of its start points";
+
+        // Where the track before is heard (found from its own start, then
+        // checked on the stretch just before this one's cut: a queue that ran
+        // dry would have moved it).
+        const std::vector<float>* before = k > 0 ? &tracks[starts[k - 1].track] : nullptr;
+        long beforeShift = k > 0 ? static_cast<long>(frames(previous.point)) - static_cast<long>(previous.at) : 0;
+        const long earlier = static_cast<long>(found.at) - static_cast<long>(frames(450));
+        const long predicted = earlier + beforeShift;
+        if (before != nullptr && earlier >= 0 && predicted > static_cast<long>(frames(50))) {
+            const std::vector<float> pattern(heard.begin() + earlier, heard.begin() + earlier + frames(200));
+            // A track that had ended already matches nothing, and stays put.
+            const Match match = bestMatch(*before, pattern, static_cast<size_t>(predicted) - frames(50),
+                                          static_cast<size_t>(predicted) + frames(50));
+            if (match.score > 0.95) beforeShift += static_cast<long>(match.offset) - predicted;
+        }
+
+        // From 250 ms before the start to 100 ms after, in 5 ms stretches: the
+        // worst of each kind.
+        double worstLeftover = 0.0, largestDrop = 0.0, firstGain = 0.0, laterGain = 0.0;
+        long leftoverAt = 0, dropAt = 0;
+        WindowFit last;
+        bool haveLast = false;
+        for (long w = -50; w < 20; ++w) {
+            const long from = static_cast<long>(found.at) + w * static_cast<long>(stretch);
+            if (from < 0) continue;
+            const WindowFit fit = fitWindow(heard, static_cast<size_t>(from), stretch, before, beforeShift, track,
+                                            frames(found.point), found.at);
+            // Nothing but the two tracks (a ramp bends a gain within a stretch,
+            // which its straight line follows only roughly).
+            const double leftover = fit.residualRms / (2 * lsb + 0.03 * fit.modelRms + 0.02 * fit.beforeRms);
+            if (leftover > worstLeftover) {
+                worstLeftover = leftover;
+                leftoverAt = w * 5;
+            }
+            // How far the track before falls within this stretch, or from the
+            // last one's end to this one's start.
+            double drop = fit.beforeFirst - fit.beforeLast;
+            if (haveLast) drop = std::max(drop, last.beforeLast - fit.beforeFirst);
+            if (drop > largestDrop) {
+                largestDrop = drop;
+                dropAt = w * 5;
+            }
+            if (w == 0) firstGain = fit.startingFirst;
+            laterGain = fit.startingFirst;
+            last = fit;
+            haveLast = true;
+        }
+        EXPECT_LE(worstLeftover, 1.0) << "sound that is neither track at " << leftoverAt
+                                      << " ms from the start: a leftover before it or a jump";
+        // A ramp over the library's mix (23 ms here) falls a fifth of the full
+        // gain in 5 ms; a cut falls all of it.
+        EXPECT_LE(largestDrop, 0.4 * fullGain) << "the track before falls by " << largestDrop / fullGain
+                                               << " of its full gain within 5 ms, " << dropAt << " ms from the start";
+        // The track sounds from its start frame on, fading in: never louder
+        // there than 100 ms later.
+        EXPECT_GT(firstGain, fullGain / 60);
+        EXPECT_LE(firstGain, laterGain + 0.01 * fullGain);
+        previous = found;
+    }
 }

@@ -15,6 +15,7 @@
 #include "audio/openalsoundplayer.h"
 #include "audiotestkit.h"
 #include "loudnesskit.h"
+#include "matchkit.h"
 #include "toolkit/ofEvents.h"
 
 using namespace audiotest;
@@ -36,11 +37,15 @@ struct MixRig {
         players.push_back(std::make_shared<ofOpenALSoundPlayer>(device, master));
         return *players.back();
     }
-    // A new player playing `path` as a looping stream.
-    ofOpenALSoundPlayer& playLoopingStream(const std::string& path) {
+    // A new player with `path` open as a looping stream.
+    ofOpenALSoundPlayer& openLoopingStream(const std::string& path) {
         ofOpenALSoundPlayer& player = newPlayer();
         EXPECT_TRUE(player.openSound(path, true));
         player.applyLooping(true);
+        return player;
+    }
+    ofOpenALSoundPlayer& playLoopingStream(const std::string& path) {
+        ofOpenALSoundPlayer& player = openLoopingStream(path);
         player.startPlayback();
         return player;
     }
@@ -66,9 +71,9 @@ TEST(OpenALPlayer, LoopingStreamKeepsSoundingPastItsEndAndAPlainOneStops) {
         double minSeconds, maxSeconds;
         bool audibleAtEnd;
     };
-    // The first play hears the chunks queued at open and then the stream from its
-    // start, so a plain 0.25 s stream sounds for about 0.5 s.
-    const Case cases[] = {{true, 0.8, 2.0, true}, {false, 0.35, 0.65, false}};
+    // A plain 0.25 s stream sounds once: the chunks queued at open are not heard
+    // before the stream from its start.
+    const Case cases[] = {{true, 0.8, 2.0, true}, {false, 0.2, 0.35, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop ? "looping" : "not looping");
         MixRig rig;
@@ -103,6 +108,8 @@ TEST(OpenALPlayer, SeekingMovesThePositionAtOnce) {
     EXPECT_NEAR(stream.tellFraction(), 0.5f, 0.01f);
     EXPECT_NEAR(stream.tellMillis(), 400, 5);
 
+    // The start begins where the seek put the stopped stream; a seek of the
+    // playing stream moves it at once too.
     stream.startPlayback();
     stream.seekMillis(400);
     const int32_t told = stream.tellMillis();
@@ -119,12 +126,109 @@ TEST(OpenALPlayer, SeekingMovesThePositionAtOnce) {
 
     sleepMs(700);
     const Wav wav = rig.finish();
-    // Only the two chunks queued before the seek carry the tone; from 400 ms on
-    // the file is silent. Without the seek the tone would last about 0.59 s.
-    const auto spans = soundingSpans(wav, 0.05);
-    ASSERT_EQ(spans.size(), 1u);
-    EXPECT_GE(spans[0].seconds(wav.rate), 0.12);
-    EXPECT_LE(spans[0].seconds(wav.rate), 0.30);
+    // From 400 ms on the file is silent, and nothing from before the start point
+    // sounds first (neither the chunks queued at open nor the file's start): the
+    // tone is never heard.
+    EXPECT_TRUE(soundingSpans(wav, 0.05).empty());
+}
+
+namespace {
+// Stretches of one channel that sound: from the first sample over `on` to the
+// last over `off` before 20 ms under it.
+std::vector<Span> channelSpans(const std::vector<float>& heard, float on, float off, int rate) {
+    std::vector<Span> spans;
+    const size_t gap = static_cast<size_t>(rate / 50);
+    size_t quietSince = 0;
+    bool sounding = false;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        const float v = std::fabs(heard[i]);
+        if (!sounding && v > on) {
+            spans.push_back({i, i + 1});
+            sounding = true;
+        }
+        if (!sounding) continue;
+        if (v > off) {
+            spans.back().end = i + 1;
+            quietSince = i + 1;
+        } else if (i - quietSince >= gap) {
+            sounding = false;
+        }
+    }
+    return spans;
+}
+
+// The largest step between neighbouring samples in heard[from, to).
+float largestStep(const std::vector<float>& heard, size_t from, size_t to) {
+    float largest = 0.0f;
+    for (size_t i = std::max<size_t>(from, 1); i < std::min(to, heard.size()); ++i)
+        largest = std::max(largest, std::fabs(heard[i] - heard[i - 1]));
+    return largest;
+}
+}  // namespace
+
+// What a player hears at every retry: a stream started as the sound manager
+// starts one (start, then a seek to the start point) sounds its start point
+// from the first buffer, at its first start, at a restart after a stop and in
+// place of another track; and a stop ramps the track out instead of cutting it.
+TEST(OpenALPlayer, EveryStreamStartSoundsItsStartPointFirstAndEveryStopRampsOut) {
+    // Two tracks that never come near zero, so that a cut is a step larger than
+    // any of their own; track a plays hard left and b hard right, one to each
+    // channel of the mix.
+    const std::string pathA = fixture("track-a.ogg", {wander(3.0, 0.3f, 0.15f, mixRate, 11)}, mixRate);
+    const std::string pathB = fixture("track-b.ogg", {wander(3.0, -0.3f, 0.15f, mixRate, 12)}, mixRate);
+    int rate = 0;
+    // The samples as the player decodes them (the encoder moves them a little).
+    const std::vector<float> a = decodeFile(pathA, rate).at(0);
+    const std::vector<float> b = decodeFile(pathB, rate).at(0);
+    ASSERT_EQ(rate, mixRate);
+    MixRig rig;
+    ofOpenALSoundPlayer* tracks[2] = {&rig.openLoopingStream(pathA), &rig.openLoopingStream(pathB)};
+    tracks[0]->applyPan(-1.0f);
+    tracks[1]->applyPan(1.0f);
+    struct Start {
+        const char* what;
+        int track;  // and the channel it is heard on
+        int32_t ms;
+    };
+    const Start starts[] = {{"first start", 0, 1200}, {"start again after a stop", 0, 400},
+                            {"in place of another track", 1, 2000}, {"back in place of that one", 0, 2400}};
+    for (size_t i = 0; i < std::size(starts); ++i) {
+        // As the sound manager starts a track: the start point, then the start.
+        ofOpenALSoundPlayer& track = *tracks[starts[i].track];
+        track.seekMillis(starts[i].ms);
+        track.startPlayback();
+        sleepMs(400);
+        track.haltPlayback();
+        // The same track again after a pause; the other one at once.
+        if (i + 1 < std::size(starts) && starts[i + 1].track == starts[i].track) sleepMs(300);
+    }
+    sleepMs(200);
+    const Wav wav = rig.finish();
+    ASSERT_EQ(wav.channels, 2);
+
+    const std::vector<float> heard[2] = {wavChannel(wav, 0), wavChannel(wav, 1)};
+    std::vector<Span> spans[2] = {channelSpans(heard[0], 0.05f, 0.01f, wav.rate),
+                                  channelSpans(heard[1], 0.05f, 0.01f, wav.rate)};
+    ASSERT_EQ(spans[0].size(), 3u) << "track a starts three times";
+    ASSERT_EQ(spans[1].size(), 1u) << "track b starts once";
+    auto frames = [&](double ms) { return static_cast<size_t>(ms * wav.rate / 1000.0); };
+    size_t next[2] = {0, 0};
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        const Span span = spans[start.track][next[start.track]++];
+        const std::vector<float>& track = start.track == 0 ? a : b;
+        const std::vector<float>& mix = heard[start.track];
+        // The first 50 ms heard, looked for in the whole track.
+        const std::vector<float> first(mix.begin() + static_cast<long>(span.begin),
+                                       mix.begin() + static_cast<long>(span.begin + frames(50)));
+        const Match found = bestMatch(track, first, 0, track.size(), true);
+        EXPECT_GT(found.score, 0.95);
+        EXPECT_NEAR(static_cast<double>(found.offset) * 1000.0 / wav.rate, start.ms, 3.0);
+        // The stop: nothing steps further than the track itself does just before.
+        const float own = largestStep(mix, span.end - frames(200), span.end - frames(60));
+        const float stop = largestStep(mix, span.end - frames(60), span.end + frames(20));
+        EXPECT_LE(stop, 1.5f * own + 3.0f / 32768) << "own largest step " << own;
+    }
 }
 
 TEST(OpenALPlayer, OverlappingPlaysSoundTogetherAndArePrunedAfterTheyEnd) {
@@ -553,20 +657,25 @@ TEST(OpenALSpectrum, TheMixAddsEveryAudiblePlayerAndForgetsDestroyedOnes) {
 }
 
 TEST(OpenALSpectrum, AStreamShowsTheChunkItIsPlayingNotTheOneDecodedLast) {
-    // 0.2 s of one tone, then another. Opening queues chunks 0 and 1 (186 ms
-    // each at this rate) and decodes chunk 2, which holds only the second tone;
-    // while chunk 0 plays, the first tone is what is about to sound.
+    // 0.2 s of one tone, then another. Starting queues chunks 0 and 1 (186 ms
+    // each at this rate), and chunk 1 holds almost only the second tone; while
+    // chunk 0 plays, the first tone is what is about to sound. (The stream
+    // counts as audible until its last chunk is decoded, 0.37 s before it ends.)
     const std::string path = fixture("two-tones.ogg",
-                                     {join(tone(0.2, bandHz(40), 0.4f, mixRate), tone(1.0, bandHz(80), 0.4f, mixRate))},
+                                     {join(tone(0.2, bandHz(40), 0.4f, mixRate), tone(2.0, bandHz(80), 0.4f, mixRate))},
                                      mixRate);
     MixRig rig;
     ofOpenALSoundPlayer& music = rig.newPlayer();
     ASSERT_TRUE(music.openSound(path, true));
     music.startPlayback();
-    sleepMs(20);
-    EXPECT_EQ(loudestBand(music.soundSpectrum(testBands)), 40u);
-    // The queued chunks play out (0.37 s), then the track from its start: by
-    // 0.9 s the second tone plays.
+    // The first look once the stream plays (its thread puts the first chunks in).
+    std::vector<float> bands = music.soundSpectrum(testBands);
+    for (int waited = 0; waited < 1000 && bands[loudestBand(bands)] == 0.0f; ++waited) {
+        sleepMs(1);
+        bands = music.soundSpectrum(testBands);
+    }
+    EXPECT_EQ(loudestBand(bands), 40u);
+    // By 0.9 s the second tone plays.
     sleepMs(880);
     EXPECT_EQ(loudestBand(music.soundSpectrum(testBands)), 80u);
     music.haltPlayback();

@@ -146,8 +146,10 @@ TEST(SoundClass, StartPointsFollowTheDraw) {
             ofSeedRandom(seed);
             rig.sound.playMusic(t.track);
             const std::string name = "music" + std::to_string(t.track);
-            const Journal expected = {name + " start", name + " seek " + std::to_string(t.starts[r]),
-                                      name + " volume " + number(1.0f / 30.0f)};
+            // The fade's first gain and the start point come before the start:
+            // the track's first sound is at both.
+            const Journal expected = {name + " volume " + number(1.0f / 30.0f),
+                                      name + " seek " + std::to_string(t.starts[r]), name + " start"};
             EXPECT_EQ(rig.take(), expected) << "track " << t.track << " draw " << r;
             EXPECT_EQ(rig.sound.musicStarts, 2);
             EXPECT_EQ(rig.sound.currentMusic, t.track);
@@ -165,7 +167,7 @@ TEST(SoundClass, FirstStartAfterAResetPlaysFromTheTopWithoutADraw) {
         rig.sound.playMusic(track);
         EXPECT_EQ(ofRandom(1.0f), untouched) << "no random number consumed";
         const std::string name = "music" + std::to_string(track);
-        EXPECT_EQ(rig.take(), (Journal{name + " start", name + " seek 0", name + " volume " + number(1.0f / 30.0f)}));
+        EXPECT_EQ(rig.take(), (Journal{name + " volume " + number(1.0f / 30.0f), name + " seek 0", name + " start"}));
         EXPECT_EQ(rig.sound.musicStarts, 1);
     }
     // Tracks 0, 4 and 5 always start at 0 and never count as starts.
@@ -180,7 +182,7 @@ TEST(SoundClass, FirstStartAfterAResetPlaysFromTheTopWithoutADraw) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(ofRandom(1.0f), untouched);
         const std::string name = "music" + std::to_string(track);
-        EXPECT_EQ(rig.take(), (Journal{name + " start", name + " seek 0", name + " volume " + number(1.0f / 30.0f)}));
+        EXPECT_EQ(rig.take(), (Journal{name + " volume " + number(1.0f / 30.0f), name + " seek 0", name + " start"}));
         EXPECT_EQ(rig.sound.musicStarts, 3);
     }
 }
