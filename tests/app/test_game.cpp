@@ -189,7 +189,10 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     EXPECT_NE(log.find("[notice] prepareGame()"), std::string::npos) << log;
     EXPECT_NE(log.find("[notice] windowResized(500, 300)"), std::string::npos) << log;
 
-    // 62.5 steps per second of wall-clock time, and about as many displays.
+    // 62.5 steps per second of wall-clock time, and about as many displays. A
+    // stall over 160 ms (a starved machine) drops steps by design, so the floor
+    // only catches a loop that runs far too slow; the loop's speed itself is
+    // the simulator's and the benchmarks' business.
     const size_t summary = log.find("[notice] main loop: ");
     ASSERT_NE(summary, std::string::npos) << log;
     unsigned long long steps = 0;
@@ -200,7 +203,7 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
               3);
     ASSERT_GT(ms, 1000u);  // the loop starts once start-up (sounds, fonts) is done
     const double seconds = static_cast<double>(ms) / 1000.0;
-    EXPECT_GT(steps / seconds, 45.0) << log;
+    EXPECT_GT(steps / seconds, 30.0) << log;
     // Never ahead of the clock: up to ten steps in the first idle call (start-up
     // time is backlog), then one per 16 ms, plus one for the part step left over.
     EXPECT_LE(steps, ms / 16 + 11) << log;

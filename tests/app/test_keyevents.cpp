@@ -146,6 +146,9 @@ TEST_F(keyfixture, ModifierCasesLeaveNoKeyStuck) {
         send(c.up, c.upEvents);
         // The virtual server repeats a key held long enough, and GLUT cannot tell
         // those repeats apart there: only the first press and the last release count.
+        // On a busy machine repeats can make up the events awaited before the
+        // release itself has come: wait for it (a stuck key never lets go).
+        pumpUntil([&] { return heldKeys().empty(); });
         const auto letters = keyEventsWithout(modifierFirst, modifierLast);
         ASSERT_GE(letters.size(), 2u);
         EXPECT_EQ(letters.front(), std::make_pair(true, c.pressedCode));
