@@ -212,6 +212,14 @@ void listCarried(TiXmlNode& parent, int childDepth, std::vector<carriedpiece>& p
     }
 }
 
+// True when `node` is `ancestor` or lies somewhere below it.
+bool nodeWithin(const TiXmlNode& node, const TiXmlNode& ancestor) {
+    for (const TiXmlNode* n = &node; n != nullptr; n = n->Parent()) {
+        if (n == &ancestor) return true;
+    }
+    return false;
+}
+
 // Keeps the file a save is about to replace as "<target><refusedSuffix>",
 // replacing an earlier one, through a second link to its bytes: the file
 // itself stays in place until the save renames the new one over it.
@@ -401,7 +409,7 @@ bool ofxXmlSettings::fitSaveLimit(const std::string& path, const std::string& ta
             room -= piece.bytes;
         } else {
             if (piece.node != nullptr) {
-                piece.node->Parent()->RemoveChild(piece.node);
+                removeNode(piece.node);
             } else {
                 piece.owner->RemoveAttribute(piece.attribute.c_str());
             }
@@ -622,7 +630,24 @@ int ofxXmlSettings::getNumTags(const std::string& path) const {
 
 void ofxXmlSettings::removeTag(const std::string& path, int which) {
     TiXmlElement* e = findElement(path, which);
-    if (e != nullptr && e->Parent() != nullptr) e->Parent()->RemoveChild(e);
+    if (e != nullptr) removeNode(e);
+}
+
+void ofxXmlSettings::removeNode(TiXmlNode* node) {
+    if (node->Parent() == nullptr) return;
+    // A pushed level inside what goes would be left pointing at freed memory:
+    // the levels go back to the innermost one that stays. Each level lies
+    // inside the one before it, so the first level inside the node is where
+    // the stack is cut.
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (!nodeWithin(*levels[i], *node)) continue;
+        ofLog(OF_LOG_WARNING, "ofxXmlSettings: the pushed level <" + std::string(levels[i]->Value()) +
+                                  "> is removed from the document; the current level is back at level " +
+                                  std::to_string(i));
+        levels.resize(i);
+        break;
+    }
+    node->Parent()->RemoveChild(node);
 }
 
 bool ofxXmlSettings::pushTag(const std::string& path, int which) {

@@ -115,7 +115,9 @@ public:
     void removeTag(const std::string& path, int which = 0);
 
     // Levels: pushTag makes the which-th element at the path the current level
-    // for every later path; popTag returns to the enclosing one.
+    // for every later path; popTag returns to the enclosing one. When a pushed
+    // element leaves the document (a save that drops carried-over content), the
+    // levels go back to the innermost one that stays, with one log line.
     bool pushTag(const std::string& path, int which = 0);
     int popTag();
     int getPushLevel() const;
@@ -139,6 +141,9 @@ private:
     TiXmlElement* findElement(const std::string& path, int which) const;
     TiXmlElement* findOrCreateElement(const std::string& path, int which, int* indexUsed);
     bool elementText(const std::string& path, int which, std::string& text) const;
+    // Takes a node out of the document (and frees it); pushed levels inside it
+    // are popped first.
+    void removeNode(TiXmlNode* node);
     void holdFile(const std::string& path, const std::string& problem);
     bool fitSaveLimit(const std::string& path, const std::string& target, bool fileThere);
     void setFileAside(const std::string& path, const std::string& problem, bool keepBytes);

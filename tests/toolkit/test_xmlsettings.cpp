@@ -402,6 +402,35 @@ TEST(XmlSettings, ASaveNeverWritesMoreThanALoadReadsAndKeepsWhatTheProgramSet) {
     EXPECT_EQ(readFileText(path + ".refused"), text);
 }
 
+// A level pushed inside content that a save dropped was left pointing at the
+// freed element: the next path read through it read freed memory.
+TEST(XmlSettings, LevelsInsideWhatASaveDropsGoBackToTheInnermostLevelThatStays) {
+    TempDataHome home;
+    const std::string path = home.root + "/doc.xml";
+    const std::string quotes(200000, '"');
+    const std::string text = "<V><k>1</k><big><inner>" + quotes + "</inner></big><small>s</small></V>";
+    ofxXmlSettings doc;
+    loadAsFile(doc, path, text);
+    doc.setValue("V:k", 2);
+    ASSERT_TRUE(doc.pushTag("V"));
+    ASSERT_TRUE(doc.pushTag("big"));
+    ASSERT_TRUE(doc.pushTag("inner"));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(doc.saveFile(path));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hostilefiles::linesHolding(log, "the pushed level <big> is removed from the document; the current "
+                                              "level is back at level 1"),
+              1)
+        << log;
+    EXPECT_FALSE(doc.tagExists("big"));
+    EXPECT_EQ(doc.getPushLevel(), 1);
+    EXPECT_EQ(doc.getValue("small", std::string()), "s");
+    EXPECT_EQ(doc.getValue("k", 0), 2);
+    EXPECT_EQ(doc.popTag(), 0);
+    EXPECT_EQ(doc.popTag(), 0);
+    EXPECT_EQ(doc.getValue("V:small", std::string()), "s");
+}
+
 TEST(XmlSettings, ASaveThatCannotFitOrCannotKeepTheFileAsItWasWritesNothing) {
     TempDataHome home;
     const std::string path = home.root + "/doc.xml";
