@@ -512,6 +512,7 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
     const size_t stretch = frames(5);
     const double lsb = 1.0 / 32768;
     FoundStart previous;
+    bool previousHeard = false;
     for (size_t k = 0; k < std::size(starts); ++k) {
         const MusicStart& start = starts[k];
         const std::vector<float>& track = tracks[start.track];
@@ -527,12 +528,18 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
         SCOPED_TRACE("start " + std::to_string(k) + " (" + start.what + "): track " + std::to_string(start.track) +
                      " from " + std::to_string(found.point) + " ms, heard from " +
                      std::to_string(static_cast<double>(found.at) / gameMixRate) + " s of the mix");
-        ASSERT_GT(found.score, 0.8) << "the track is not heard from any of its start points";
+        EXPECT_GT(found.score, 0.8) << "the track is not heard 0.5 s to 0.8 s after any of its start points";
+        if (found.score <= 0.8) {
+            // The later starts are still checked, with nothing known of what
+            // sounds before them.
+            previousHeard = false;
+            continue;
+        }
 
         // Where the track before is heard (found from its own start, then
         // checked on the stretch just before this one's cut: a queue that ran
         // dry would have moved it).
-        const std::vector<float>* before = k > 0 ? &tracks[starts[k - 1].track] : nullptr;
+        const std::vector<float>* before = previousHeard ? &tracks[starts[k - 1].track] : nullptr;
         long beforeShift = k > 0 ? static_cast<long>(frames(previous.point)) - static_cast<long>(previous.at) : 0;
         const long earlier = static_cast<long>(found.at) - static_cast<long>(frames(450));
         const long predicted = earlier + beforeShift;
@@ -605,5 +612,6 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
             }
         }
         previous = found;
+        previousHeard = true;
     }
 }
