@@ -469,10 +469,11 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
     ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"space", 0.06}}, 1.6));
     // 11: run 6, another level once the fade-out is over; the ring turns from
     // the first level to the second.
-    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Right", 0.9}, {"space", 0.21}}, 2.4));
-    // 12: run 7, another level (the first again) within the fade-out
+    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Right", 0.9}, {"space", 0.21}}, 2.6));
+    // 12: run 7, another level (the first again) within the fade-out; run 6
+    // started about 1.4 s into the keys before.
     ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Left", 0.06}, {"space", 0.21}}, 1.6 + 1.4));
-    for (int waited = 0; waited < 1200 && game.mixSeconds() < last + 0.64 + 2.1; ++waited) sleepMs(10);
+    for (int waited = 0; waited < 1200 && game.mixSeconds() < last + 0.64 + 2.4; ++waited) sleepMs(10);
     presses.push_back(game.mixSeconds());
     ASSERT_TRUE(game.closeAndWait()) << game.log();
 
@@ -488,8 +489,8 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
     ASSERT_EQ(rate, gameMixRate);
 
     const std::vector<int32_t> fromTheTop = {0};
-    // Runs 5 and 7 are checked until shortly before their Escape: 2.0 s and
-    // 2.1 s after their start.
+    // Runs 5 and 7 go on for 2.2 s and 2.4 s (when the keys take effect at
+    // once); each is checked until 1.7 s after its start.
     const MusicStart starts[] = {
         {0, fromTheTop, 0.0, presses[1], "the title"},
         {1, fromTheTop, presses[1], presses[2], "run 1, from the ring"},
@@ -499,9 +500,9 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
         {1, {0, 27477, 80410, 110000}, presses[6], presses[7], "run 3, from the game-over view"},
         {0, fromTheTop, presses[7], presses[9], "its game-over view"},
         {1, fromTheTop, presses[9], presses[10], "run 4, from the ring"},
-        {1, fromTheTop, presses[10], presses[11], "run 5, the same level within the fade-out", 1.8},
+        {1, fromTheTop, presses[10], presses[11], "run 5, the same level within the fade-out", 1.6},
         {2, fromTheTop, presses[11], presses[12], "run 6, another level after the fade-out"},
-        {1, fromTheTop, presses[12], presses[13], "run 7, another level within the fade-out", 1.8},
+        {1, fromTheTop, presses[12], presses[13], "run 7, another level within the fade-out", 1.6},
     };
     auto frames = [](double ms) { return static_cast<size_t>(ms * gameMixRate / 1000.0); };
     // Each start is found by a stretch of its track from about where the fade-in
