@@ -58,11 +58,17 @@ ofSoundPlayer* soundclass::currentMusicPlayer() {
 }
 
 void soundclass::playMusic(int32_t track) {
-    if (track == currentMusic) return;
     if (track < musictrack::silence || track >= musicTrackCount) return;
+    // The track that plays on is left untouched. One that is fading out is
+    // started again like any other: left alone, the fade would stop it and the
+    // new run would have no music.
+    if (track == currentMusic && fadeOutSteps == 0) return;
     if (ofSoundPlayer* playing = currentMusicPlayer()) playing->haltPlayback();
     currentMusic = track;
     if (track == musictrack::silence) return;
+    // A start ends a running fade-out, which would otherwise go on with this
+    // track and stop it at its last step.
+    fadeOutSteps = 0;
     // The fade's first step comes before the start, so the track's first sound
     // is already at its first gain.
     fadeInSteps = fadeInLength;

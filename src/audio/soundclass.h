@@ -51,7 +51,8 @@ public:
     void loadSounds();
     // Starts a play of an effect; plays of one effect overlap.
     void playSound(int32_t effect);
-    // Switches to track -1 .. 5 (-1: silence); the same track plays on untouched.
+    // Switches to track -1 .. 5 (-1: silence). The track that plays on is left
+    // untouched; one that is fading out starts again. Any start ends a fade-out.
     void playMusic(int32_t track);
     // Starts the 46-step fade-out unless one runs.
     void fadeOutMusic();

@@ -218,6 +218,16 @@ bool pressKey(const std::string& name) {
     return std::system(("env -u LD_PRELOAD xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()) == 0;
 }
 
+// Keys typed by one xdotool run, so that the pauses between them are not
+// lengthened by starting a process: each is held as pressKey holds it, after a
+// pause (seconds) from the release of the one before.
+bool typeKeys(const std::vector<std::pair<std::string, double>>& keys) {
+    std::string command = "env -u LD_PRELOAD xdotool";
+    for (const auto& key : keys)
+        command += " sleep " + std::to_string(key.second) + " keydown " + key.first + " sleep 0.05 keyup " + key.first;
+    return std::system(command.c_str()) == 0;
+}
+
 // The game with a stored name and the tutorial done (the title comes up, and
 // a run starts at once), its window on the screen and the pointer on it.
 void startReadyToPlay(GameWithMix& game) {
@@ -334,12 +344,15 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
 namespace {
 
 // A music start the game makes: the track, the start points it may choose
-// from, and the stretch of the mix (seconds) it falls in.
+// from, the stretch of the mix (seconds) it falls in, and for how long after
+// it (seconds) the track must go on sounding at full volume (0: not checked).
 struct MusicStart {
     int track = 0;
     std::vector<int32_t> points;
     double from = 0.0;
     double to = 0.0;
+    const char* what = "";
+    double heldFor = 0.0;
 };
 
 // Where a start was found: the frame of the mix at which the track's `point`
@@ -410,11 +423,13 @@ WindowFit fitWindow(const std::vector<float>& heard, size_t from, size_t length,
 }  // namespace
 
 // What a player hears at every retry, from the real game: the title, the stage
-// select, three runs (two from the ring, one from the game-over view, which
-// draws its start point) and their returns to the stage select. Every music
-// start sounds its own track from its start point from its first sound on: no
-// other audio before it, no jump after it; a track cut by another ramps out;
-// a track fades in from its first sound.
+// select, runs from the ring and from the game-over view (which draws its start
+// point), their returns to the stage select, and runs started so fast that the
+// run before's music still fades out: Escape, Escape to the ring and Space on
+// the same level or, with the ring turned, on another. Every music start sounds
+// its own track from its start point from its first sound on: no other audio
+// before it, no jump after it; a track cut by another ramps out; a track fades
+// in from its first sound; a run's track goes on sounding.
 TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOut) {
     GameWithMix game;
     std::vector<double> presses;
@@ -441,7 +456,24 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
     ASSERT_TRUE(press("space", 3.0));   // 6: run 3, from the game-over view: a drawn start point
     ASSERT_TRUE(press("Escape", 1.6));  // 7
     ASSERT_TRUE(press("Escape", 3.0));  // 8: back to the ring
-    sleepMs(400);
+    ASSERT_TRUE(press("space", 0.4));   // 9: run 4
+    // Escape begins the run's 46-step fade-out (0.74 s). The ring takes Escape
+    // from the tenth step on; a turn of it takes ten steps.
+    auto typed = [&](const std::vector<std::pair<std::string, double>>& keys, double after) {
+        for (int waited = 0; waited < 1200 && game.mixSeconds() < last + after; ++waited) sleepMs(10);
+        last = game.mixSeconds();
+        presses.push_back(last);
+        return typeKeys(keys);
+    };
+    // 10: run 5, the same level within the fade-out
+    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"space", 0.06}}, 1.6));
+    // 11: run 6, another level once the fade-out is over; the ring turns from
+    // the first level to the second.
+    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Right", 0.9}, {"space", 0.21}}, 2.6));
+    // 12: run 7, another level (the first again) within the fade-out; run 6
+    // started about 1.4 s into the keys before.
+    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Left", 0.06}, {"space", 0.21}}, 1.6 + 1.4));
+    for (int waited = 0; waited < 1200 && game.mixSeconds() < last + 0.64 + 2.4; ++waited) sleepMs(10);
     presses.push_back(game.mixSeconds());
     ASSERT_TRUE(game.closeAndWait()) << game.log();
 
@@ -451,19 +483,26 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
     std::vector<float> heard(mix.frames());
     for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
     int rate = 0;
-    const std::vector<float> tracks[2] = {sideOf(decodeFile("data/music/music0.dat", rate, 20.0)),
-                                          sideOf(decodeFile("data/music/music1.dat", rate, 120.0))};
+    const std::vector<float> tracks[3] = {sideOf(decodeFile("data/music/music0.dat", rate, 20.0)),
+                                          sideOf(decodeFile("data/music/music1.dat", rate, 120.0)),
+                                          sideOf(decodeFile("data/music/music2.dat", rate, 20.0))};
     ASSERT_EQ(rate, gameMixRate);
 
     const std::vector<int32_t> fromTheTop = {0};
+    // Runs 5 and 7 go on for 2.2 s and 2.4 s (when the keys take effect at
+    // once); each is checked until 1.7 s after its start.
     const MusicStart starts[] = {
-        {0, fromTheTop, 0.0, presses[1]},          // the title
-        {1, fromTheTop, presses[1], presses[2]},   // run 1
-        {0, fromTheTop, presses[2], presses[4]},   // its game-over view
-        {1, fromTheTop, presses[4], presses[5]},   // run 2
-        {0, fromTheTop, presses[5], presses[6]},
-        {1, {0, 27477, 80410, 110000}, presses[6], presses[7]},  // run 3
-        {0, fromTheTop, presses[7], presses[9]},
+        {0, fromTheTop, 0.0, presses[1], "the title"},
+        {1, fromTheTop, presses[1], presses[2], "run 1, from the ring"},
+        {0, fromTheTop, presses[2], presses[4], "its game-over view"},
+        {1, fromTheTop, presses[4], presses[5], "run 2, from the ring"},
+        {0, fromTheTop, presses[5], presses[6], "its game-over view"},
+        {1, {0, 27477, 80410, 110000}, presses[6], presses[7], "run 3, from the game-over view"},
+        {0, fromTheTop, presses[7], presses[9], "its game-over view"},
+        {1, fromTheTop, presses[9], presses[10], "run 4, from the ring"},
+        {1, fromTheTop, presses[10], presses[11], "run 5, the same level within the fade-out", 1.6},
+        {2, fromTheTop, presses[11], presses[12], "run 6, another level after the fade-out"},
+        {1, fromTheTop, presses[12], presses[13], "run 7, another level within the fade-out", 1.6},
     };
     auto frames = [](double ms) { return static_cast<size_t>(ms * gameMixRate / 1000.0); };
     // Each start is found by a stretch of its track from about where the fade-in
@@ -474,6 +513,7 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
     const size_t stretch = frames(5);
     const double lsb = 1.0 / 32768;
     FoundStart previous;
+    bool previousHeard = false;
     for (size_t k = 0; k < std::size(starts); ++k) {
         const MusicStart& start = starts[k];
         const std::vector<float>& track = tracks[start.track];
@@ -486,15 +526,21 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
                                               static_cast<size_t>(start.to * gameMixRate));
             if (match.score > found.score) found = {match.offset - std::min(match.offset, lead), point, match.score};
         }
-        SCOPED_TRACE("start " + std::to_string(k) + ": track " + std::to_string(start.track) + " from " +
-                     std::to_string(found.point) + " ms, heard from " +
+        SCOPED_TRACE("start " + std::to_string(k) + " (" + start.what + "): track " + std::to_string(start.track) +
+                     " from " + std::to_string(found.point) + " ms, heard from " +
                      std::to_string(static_cast<double>(found.at) / gameMixRate) + " s of the mix");
-        ASSERT_GT(found.score, 0.8) << "the track is not heard from any of its start points";
+        EXPECT_GT(found.score, 0.8) << "the track is not heard 0.5 s to 0.8 s after any of its start points";
+        if (found.score <= 0.8) {
+            // The later starts are still checked, with nothing known of what
+            // sounds before them.
+            previousHeard = false;
+            continue;
+        }
 
         // Where the track before is heard (found from its own start, then
         // checked on the stretch just before this one's cut: a queue that ran
         // dry would have moved it).
-        const std::vector<float>* before = k > 0 ? &tracks[starts[k - 1].track] : nullptr;
+        const std::vector<float>* before = previousHeard ? &tracks[starts[k - 1].track] : nullptr;
         long beforeShift = k > 0 ? static_cast<long>(frames(previous.point)) - static_cast<long>(previous.at) : 0;
         const long earlier = static_cast<long>(found.at) - static_cast<long>(frames(450));
         const long predicted = earlier + beforeShift;
@@ -547,6 +593,26 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
         // there than 100 ms later.
         EXPECT_GT(firstGain, fullGain / 60);
         EXPECT_LE(firstGain, laterGain + 0.01 * fullGain);
+
+        // Once faded in, the track goes on from its start point at full volume:
+        // a fade-out left running would stop it.
+        const size_t held = frames(100);
+        for (int afterMs = 600; afterMs <= static_cast<int>(start.heldFor * 1000.0 + 0.5); afterMs += 200) {
+            const size_t from = found.at + frames(afterMs);
+            const size_t trackFrom = frames(found.point) + frames(afterMs);
+            ASSERT_LE(from + held, heard.size()) << "the mix ends " << afterMs << " ms after the start";
+            ASSERT_LE(trackFrom + held, track.size());
+            const std::vector<std::vector<float>> parts = {
+                std::vector<float>(track.begin() + static_cast<long>(trackFrom),
+                                   track.begin() + static_cast<long>(trackFrom + held))};
+            const double gain = fitParts(heard, from, parts).gains[0];
+            if (gain < 0.8 * fullGain) {
+                ADD_FAILURE() << "the track is heard at " << gain / fullGain << " of its full gain " << afterMs
+                              << " ms after its start: it stopped or left its place";
+                break;
+            }
+        }
         previous = found;
+        previousHeard = true;
     }
 }

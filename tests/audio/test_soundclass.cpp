@@ -260,6 +260,89 @@ TEST(SoundClass, FadeInRisesInThirtiethsAndFadeOutFallsInFortyFifthsThenStops) {
     EXPECT_TRUE(rig.take().empty());
 }
 
+// A run started while the music fades out (Escape, Escape to the ring, Space
+// within 46 steps) asks for its track during the fade: the track starts from
+// its start point, rises through its fade-in and plays on once the fade's
+// steps have passed. The track that plays without a fade is left alone.
+TEST(SoundClass, AStartDuringAFadeOutPlaysOnAndThePlayingTrackIsLeftAlone) {
+    const std::vector<int32_t> fromTheTop = {0};
+    const std::vector<int32_t> track2Starts = {0, 29000, 44000, 44000, 57500, 29000, 44000, 44000, 57500};
+    const struct Case {
+        const char* what;
+        int playing;                  // the track playing when the fade-out starts
+        int stepsPlayed;              // steps it played before (its fade-in takes 29)
+        int fadeStepsRun;             // steps of the fade-out before the request; -1: none runs
+        int requested;
+        int32_t musicStarts;          // as the screens left it before the request
+        std::vector<int32_t> points;  // start points by draw; empty: the request starts nothing
+    } cases[] = {
+        {"the same level from the ring", 1, 100, 20, 1, 0, fromTheTop},
+        {"the same level from a drawn point", 2, 100, 20, 2, 1, track2Starts},
+        {"another level", 1, 100, 20, 3, 0, fromTheTop},
+        {"the same level at the fade's last volume step", 1, 100, 45, 1, 1, {0, 27477, 80410, 110000}},
+        {"the same level while it still fades in", 2, 10, 3, 2, 0, fromTheTop},
+        {"the menus' track over its own fade", 0, 100, 5, 0, 0, fromTheTop},
+        {"the menus' track over a level's fade", 3, 100, 30, 0, 2, fromTheTop},
+        {"the track playing without a fade", 1, 100, -1, 1, 1, {}},
+        {"the track playing without a fade, still fading in", 2, 10, -1, 2, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.sound.playMusic(c.playing);
+        for (int step = 0; step < c.stepsPlayed; ++step) rig.sound.updateSound();
+        if (c.fadeStepsRun >= 0) rig.sound.fadeOutMusic();
+        for (int step = 0; step < c.fadeStepsRun; ++step) rig.sound.updateSound();
+        ASSERT_EQ(rig.sound.currentMusic, c.playing);
+        rig.sound.musicStarts = c.musicStarts;
+        rig.sound.beatTable[100] = -7;  // a table loaded again overwrites it
+        const int32_t pulseTrack = rig.sound.pulseTrack;
+        const int fadeInLeft = rig.sound.fadeInSteps;
+        const int fadeOutLeft = rig.sound.fadeOutSteps;
+        rig.take();
+
+        const unsigned seed = 11;
+        ofSeedRandom(seed);
+        const int draws = static_cast<int>(c.points.size());
+        const size_t draw = draws > 1 ? static_cast<size_t>(ofRandomBelow(draws)) : 0;
+        ofSeedRandom(seed);
+        rig.sound.playMusic(c.requested);
+        const std::string old = "music" + std::to_string(c.playing);
+        const std::string name = "music" + std::to_string(c.requested);
+        const bool level = c.requested >= 1 && c.requested <= 3;
+
+        if (c.points.empty()) {
+            EXPECT_TRUE(rig.take().empty()) << "no restart";
+            EXPECT_EQ(rig.sound.fadeInSteps, fadeInLeft) << "no fade-in";
+            EXPECT_EQ(rig.sound.fadeOutSteps, fadeOutLeft);
+            EXPECT_EQ(rig.sound.musicStarts, c.musicStarts);
+            EXPECT_EQ(rig.sound.beatTable[100], -7) << "no pulse table change";
+        } else {
+            EXPECT_EQ(rig.take(), (Journal{old + " halt", name + " volume " + number(1.0f / 30.0f),
+                                           name + " seek " + std::to_string(c.points[draw]), name + " start"}));
+            EXPECT_EQ(rig.sound.fadeOutSteps, 0) << "the start ends the fade-out";
+            EXPECT_EQ(rig.sound.fadeInSteps, 29);
+            EXPECT_EQ(rig.sound.musicStarts, c.musicStarts + (level ? 1 : 0));
+            EXPECT_EQ(rig.sound.pulseTrack, c.requested == 0 ? pulseTrack : c.requested);
+            if (c.requested != 0 && c.requested != c.playing) {
+                EXPECT_NE(rig.sound.beatTable[100], -7) << "the track's pulse table";
+            }
+        }
+
+        // Well past the fade-out's 46 steps: the track plays on, its volume
+        // following the fade-in (what is left of it) and nothing else.
+        Journal expected;
+        for (int left = rig.sound.fadeInSteps - 1; left >= 0; --left)
+            expected.push_back(name + " volume " + number(left > 0 ? (30 - left) / 30.0f : 1.0f));
+        for (int step = 0; step < 60; ++step) rig.sound.updateSound();
+        EXPECT_EQ(rig.take(), expected);
+        EXPECT_EQ(rig.sound.currentMusic, c.requested);
+        EXPECT_EQ(rig.sound.fadeOutSteps, 0);
+        rig.sound.fadeOutMusic();  // the next run's end fades it out again
+        EXPECT_EQ(rig.sound.fadeOutSteps, 46);
+    }
+}
+
 TEST(SoundClass, EffectsPlayOverlappingAndMasterVolumeReachesThePlayers) {
     Rig rig;
     rig.sound.playSound(effect::start);
