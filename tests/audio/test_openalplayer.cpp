@@ -860,7 +860,8 @@ TEST(OpenALSpectrum, AStreamShowsTheChunkItIsPlayingNotTheOneDecodedLast) {
     // 0.2 s of one tone, then another. Starting queues chunks 0 and 1 (186 ms
     // each at this rate), and chunk 1 holds almost only the second tone; while
     // chunk 0 plays, the first tone is what is about to sound. (The stream
-    // counts as audible until its last chunk is decoded, 0.37 s before it ends.)
+    // counts as audible until two chunks are left to play, 0.37 s before it
+    // ends.)
     const std::string path = fixture("two-tones.ogg",
                                      {join(tone(0.2, bandHz(40), 0.4f, mixRate), tone(2.0, bandHz(80), 0.4f, mixRate))},
                                      mixRate);
