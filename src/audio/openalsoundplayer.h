@@ -117,9 +117,19 @@ public:
     // by channel at its source's gain before the master volume.
     void addUpcomingSamples(std::vector<float>& values);
 
+    // Chunks queued on each channel's source of a playing stream: about 0.74 s
+    // of a 44.1 kHz track, so that the stream plays on through a stretch of
+    // some hundred milliseconds in which a busy machine does not run its thread.
+    static constexpr size_t streamBuffersPerChannel = 8;
+
 protected:
     void threadedFunction() override { streamWorker(); }
+    // The streaming thread: a refill step every millisecond while it runs.
     virtual void streamWorker();
+    // One pass of the streaming thread: takes back what every channel has
+    // played, decodes chunks into the freed buffers and restarts a group that
+    // ran dry. False when the thread must end.
+    bool refillStep();
 
 private:
     bool decodeWhole(const std::string& path);
@@ -136,6 +146,12 @@ private:
     void silenceGroup();
     bool silenceRampDone() const;
     bool rebuildQueue();
+    // Each with streamLock held: the buffers the group's sources have played
+    // go back to the free lists; the next chunk is decoded into a free buffer of
+    // every channel (false when the thread must end); every source plays.
+    void takeBackPlayedBuffers(bool groupStopped);
+    bool queueNextChunk();
+    bool groupPlaying() const;
     void seekStreamSeconds(double seconds);
     bool moveStreamTo(double seconds);  // call with streamLock held; true when it moved
     void masterVolumeChanged(float& volume);
@@ -184,12 +200,30 @@ private:
     // Frames of the queue played and taken off since it was last rebuilt: with
     // the sources' offset, how far it has played.
     int64_t framesDequeued = 0;               // guarded by streamLock
+    // Each channel's buffers that are on no queue: taken back after they were
+    // played (or never queued since the queue was rebuilt). Only these are
+    // filled and queued, and a chunk goes in only when every channel has one,
+    // so the channels' queues hold the same chunks in the same order.
+    std::vector<std::vector<uint32_t>> freeBuffers;  // guarded by streamLock
+    // The queue was built by the streaming thread from the decoder's position
+    // (not the one queued at open), so the chunks it holds say where the
+    // decoder stood after each.
+    bool liveQueue = false;                   // guarded by streamLock
+    // The last chunk of a stream that does not loop is queued: nothing more is
+    // decoded, and the thread ends as the queue plays out.
+    bool endQueued = false;                   // guarded by streamLock
     // The float copy of the last decode, one list per channel: the whole sound,
-    // or a stream's latest chunk. A stream also keeps the copies of the chunks
-    // queued on its sources, oldest first, since those are what it is about to
-    // play. Guarded by streamLock.
+    // or a stream's latest chunk. Guarded by streamLock.
     std::vector<std::vector<float>> decodedFloats;
-    std::deque<std::vector<std::vector<float>>> queuedFloats;
+    // A stream's chunks queued on the sources, oldest first, as the first
+    // source holds them: their float copies (what it is about to play, for the
+    // spectrum) and the decoder's position after each was decoded (for the
+    // position it reports). Guarded by streamLock.
+    struct QueuedChunk {
+        std::vector<std::vector<float>> floats;
+        int64_t decoderFramesAfter = 0;
+    };
+    std::deque<QueuedChunk> queuedChunks;
     std::string openedPath;  // resolved path of the open sound, for messages
     bool pruneSubscribed = false;
     bool masterSubscribed = false;

@@ -23,6 +23,22 @@ std::vector<int16_t> channelSamples(const std::vector<int16_t>& interleaved, int
     for (size_t i = 0; i < frames; ++i) samples[i] = interleaved[i * channels + channel];
     return samples;
 }
+
+// Queues one buffer; false when the source did not take it. Judged by the
+// source's own count: the library's error flag is shared with the main thread.
+bool queueOnSource(ALuint source, ALuint buffer) {
+    ALint before = 0;
+    ALint after = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &before);
+    alSourceQueueBuffers(source, 1, &buffer);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &after);
+    return after == before + 1;
+}
+
+// Chunks a stream queues before it starts to play; the rest of its buffers are
+// filled by the streaming thread's next passes, so a start sounds as soon as it
+// always did.
+constexpr size_t startChunks = 2;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -141,7 +157,7 @@ ofOpenALSoundPlayer::~ofOpenALSoundPlayer() {
     // The spectrum data goes now, not with the members: nothing reads it after
     // this point.
     std::vector<std::vector<float>>().swap(decodedFloats);
-    std::deque<std::vector<std::vector<float>>>().swap(queuedFloats);
+    std::deque<QueuedChunk>().swap(queuedChunks);
     if (audioDevice) audioDevice->leavePlayer(this);
     // audioDevice goes with the members: the device closes after the last
     // player has deleted its sources and buffers.
@@ -167,11 +183,15 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
     freshQueuePending = false;
     silenced = false;
     startPlaced = false;
-    queuedFloats.clear();
+    liveQueue = false;
+    endQueued = false;
+    queuedChunks.clear();
+    freeBuffers.clear();
     if (stream ? !decodeChunk(path) : !decodeWhole(path)) return false;
 
     const int channels = channelCount;
-    bufferIds.assign(static_cast<size_t>(stream ? 2 * channels : channels), 0);
+    const size_t buffersPerChannel = stream ? streamBuffersPerChannel : 1;
+    bufferIds.assign(buffersPerChannel * static_cast<size_t>(channels), 0);
     alGenBuffers(static_cast<ALsizei>(bufferIds.size()), bufferIds.data());  // errors surface at alBufferData
 
     sourceIds.assign(static_cast<size_t>(channels), 0);
@@ -200,12 +220,13 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
         if (!stream) {
             alSourcei(source, AL_BUFFER, static_cast<ALint>(bufferIds[0]));
         } else {
-            queuedFloats.push_back(decodedFloats);
+            queuedChunks.push_back({decodedFloats, 0});
             decodeChunk(std::string());
             if (!bufferChannel(bufferIds[1], 0, sampleData)) return false;
-            queuedFloats.push_back(decodedFloats);
+            queuedChunks.push_back({decodedFloats, 0});
             decodeChunk(std::string());
             alSourceQueueBuffers(source, 2, bufferIds.data());
+            freeBuffers.assign(1, std::vector<uint32_t>(bufferIds.begin() + 2, bufferIds.end()));
         }
         alSourcef(source, AL_PITCH, 1.0f);
         writeGain(0, 1.0f);
@@ -226,9 +247,15 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
             else alSourcei(sourceIds[c], AL_BUFFER, static_cast<ALint>(buffer));
         }
         if (stream) {
-            queuedFloats.push_back(decodedFloats);
+            queuedChunks.push_back({decodedFloats, 0});
             decodeChunk(std::string());
         }
+    }
+    // Open queues two chunks, as a start does; the other buffers wait.
+    if (stream) {
+        freeBuffers.assign(static_cast<size_t>(channels), {});
+        for (size_t i = 2 * static_cast<size_t>(channels); i < bufferIds.size(); ++i)
+            freeBuffers[i % static_cast<size_t>(channels)].push_back(bufferIds[i]);
     }
     for (int c = 0; c < channels; ++c) {
         const ALuint source = sourceIds[c];
@@ -298,6 +325,10 @@ void ofOpenALSoundPlayer::releaseSound() {
         freshQueuePending = false;
         silenced = false;
         startPlaced = false;
+        liveQueue = false;
+        endQueued = false;
+        queuedChunks.clear();
+        freeBuffers.clear();
     }
     loaded = false;
 }
@@ -567,7 +598,27 @@ void ofOpenALSoundPlayer::seekMillis(int32_t ms) {
 float ofOpenALSoundPlayer::positionSeconds() {
     if (isStream) {
         std::lock_guard<std::mutex> guard(streamLock);
-        const int64_t frames = audio::tellVorbisFrames(decoderHandle.get());
+        int64_t frames = audio::tellVorbisFrames(decoderHandle.get());
+        // The decoder runs ahead of what is heard by what is queued. The music's
+        // effects are timed to a lead of at most two chunks, so a playing queue
+        // reports where the decoder stood after the second chunk still to be
+        // played out, whatever the depth of the queue. A queue that is about to
+        // be replaced (a start or a seek) reports the decoder, which is already
+        // at the new position.
+        if (liveQueue && !freshQueuePending && !startPlaced) {
+            size_t second = 1;
+            // Chunks the first source has played that the thread has not taken
+            // back yet (a stopped stream's count says nothing: it stopped at once
+            // or plays on unheard).
+            if (!streamStopped) {
+                ALint played = 0;
+                alGetSourcei(sourceIds[0], AL_BUFFERS_PROCESSED, &played);
+                second += static_cast<size_t>(std::max(played, 0));
+            }
+            // Past the queue everything has been played: the decoder is where
+            // the sound is.
+            if (second < queuedChunks.size()) frames = queuedChunks[second].decoderFramesAfter;
+        }
         if (frames < 0) return 0.0f;
         return static_cast<float>(frames) / static_cast<float>(sampleRateHz);
     }
@@ -627,10 +678,13 @@ bool ofOpenALSoundPlayer::decodeChunk(const std::string& path) {
     audio::splitFloatChannels(sampleData, channelCount, decodedFloats);
     if (!chunk.reachedEnd) return true;
     // The end of the stream: the short chunk plays as it is and the decoder is
-    // back at the start. A stream that does not loop ends its thread; one that
-    // cannot go on also loses its decoder, which must not be asked again.
-    if (chunk.failed) closeDecoder();
-    if (chunk.failed || !looping.load()) stopThread();
+    // back at the start. A stream that cannot go on loses its decoder, which
+    // must not be asked again, and ends its thread; one that does not loop
+    // queues nothing more (endQueued).
+    if (chunk.failed) {
+        closeDecoder();
+        stopThread();
+    }
     streamEnded = true;
     return !chunk.failed || !sampleData.empty();
 }
@@ -676,76 +730,145 @@ bool ofOpenALSoundPlayer::rebuildQueue() {
     const size_t channels = static_cast<size_t>(channelCount);
     alSourceStopv(static_cast<ALsizei>(channels), sourceIds.data());
     // A stopped source lets go of its whole queue at once.
+    freeBuffers.assign(channels, {});
     for (size_t c = 0; c < channels; ++c) alSourcei(sourceIds[c], AL_BUFFER, 0);
-    queuedFloats.clear();
+    for (size_t i = 0; i < bufferIds.size(); ++i) freeBuffers[i % channels].push_back(bufferIds[i]);
+    queuedChunks.clear();
     silenced = false;
     freshQueuePending = false;
+    liveQueue = true;
+    endQueued = false;
     framesDequeued = 0;
     size_t rounds = 0;
-    for (size_t round = 0; round < 2; ++round) {
-        if (!decodeChunk(std::string())) break;
-        // An end on a chunk boundary leaves nothing to queue; a looping stream
-        // goes on from its start.
-        if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) break;
-        for (size_t c = 0; c < channels; ++c) {
-            const ALuint buffer = bufferIds[round * channels + c];
-            fillBuffer(buffer, static_cast<int>(c), sampleData);
-            alSourceQueueBuffers(sourceIds[c], 1, &buffer);
-        }
-        queuedFloats.push_back(decodedFloats);
+    for (size_t round = 0; round < startChunks; ++round) {
+        if (!queueNextChunk()) break;
         ++rounds;
         if (streamEnded && !looping.load()) break;
     }
     streamEnded = false;
+    // A queue the sources would not take stays silent: the thread ends.
+    if (freshQueuePending) {
+        alSourceStopv(static_cast<ALsizei>(channels), sourceIds.data());
+        freshQueuePending = false;
+        return false;
+    }
     if (rounds == 0) return false;
     for (size_t c = 0; c < channels; ++c) alSourcef(sourceIds[c], AL_MAX_GAIN, 1.0f);
     alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data());
     return true;
 }
 
-void ofOpenALSoundPlayer::streamWorker() {
+void ofOpenALSoundPlayer::takeBackPlayedBuffers(bool groupStopped) {
     const size_t channels = static_cast<size_t>(channelCount);
-    if (channels == 0) return;
-    while (isThreadRunning()) {
-        for (size_t first = 0; first + channels <= sourceIds.size(); first += channels) {
-            std::lock_guard<std::mutex> guard(streamLock);
-            if (freshQueuePending) {
-                // A stream has one group, the first.
-                if (silenceRampDone() && !rebuildQueue()) return;
-                continue;
-            }
-            ALint processed = 0;
-            alGetSourcei(sourceIds[first], AL_BUFFERS_PROCESSED, &processed);
-            for (ALint k = 0; k < processed; ++k) {
-                if (!decodeChunk(std::string())) return;
-                // An end that fell on a chunk boundary leaves nothing to queue;
-                // a looping stream takes its next chunk from the start at once.
-                if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return;
-                for (size_t c = 0; c < channels; ++c) {
-                    ALuint buffer = 0;
-                    alSourceUnqueueBuffers(sourceIds[first + c], 1, &buffer);
-                    if (c == 0) {
-                        ALint bytes = 0;
-                        alGetBufferi(buffer, AL_SIZE, &bytes);
-                        framesDequeued += bytes / static_cast<ALint>(sizeof(int16_t));
-                    }
-                    fillBuffer(buffer, static_cast<int>(c), sampleData);
-                    alSourceQueueBuffers(sourceIds[first + c], 1, &buffer);
-                }
-                // The spectrum's copies follow the queue: oldest out, newest in.
-                if (!queuedFloats.empty()) queuedFloats.pop_front();
-                queuedFloats.push_back(decodedFloats);
-                if (streamEnded) break;
-            }
-            // A queue that ran dry before it was refilled has stopped the
-            // sources: start them again. (Under the lock, so that a seek or a
-            // stop cannot come in between and have stale chunks played.)
-            ALint state = AL_STOPPED;
-            alGetSourcei(sourceIds[first], AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING && decoderHandle && !streamEnded && !streamStopped && isThreadRunning())
-                alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data() + first);
-            streamEnded = false;
+    std::vector<ALint> played(channels, 0);
+    for (size_t c = 0; c < channels; ++c) alGetSourcei(sourceIds[c], AL_BUFFERS_PROCESSED, &played[c]);
+    // A source can finish a chunk a moment before another (the library mixes
+    // them one after the other): a playing group gives back only what every
+    // source has played. A stopped one has played all it holds.
+    const ALint least = *std::min_element(played.begin(), played.end());
+    for (size_t c = 0; c < channels; ++c) {
+        const ALint count = groupStopped ? played[c] : least;
+        for (ALint k = 0; k < count; ++k) {
+            // A failed unqueue leaves the name as it was, 0: that buffer stays
+            // where it is, and so does the rest of this queue.
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(sourceIds[c], 1, &buffer);
+            if (buffer == 0) break;
+            freeBuffers[c].push_back(buffer);
+            if (c != 0) continue;
+            ALint bytes = 0;
+            alGetBufferi(buffer, AL_SIZE, &bytes);
+            framesDequeued += bytes / static_cast<ALint>(sizeof(int16_t));
+            // The spectrum's copies follow the first source's queue.
+            if (!queuedChunks.empty()) queuedChunks.pop_front();
         }
+    }
+}
+
+bool ofOpenALSoundPlayer::queueNextChunk() {
+    if (!decodeChunk(std::string())) return false;
+    // An end that fell on a chunk boundary leaves nothing to queue; a looping
+    // stream takes its next chunk from the start at once.
+    if (sampleData.empty() && looping.load() && !decodeChunk(std::string())) return false;
+    const size_t channels = static_cast<size_t>(channelCount);
+    bool queuedEverywhere = true;
+    for (size_t c = 0; c < channels; ++c) {
+        const ALuint buffer = freeBuffers[c].back();
+        freeBuffers[c].pop_back();
+        fillBuffer(buffer, static_cast<int>(c), sampleData);
+        if (!queueOnSource(sourceIds[c], buffer)) {
+            freeBuffers[c].push_back(buffer);
+            queuedEverywhere = false;
+        } else if (c == 0) {
+            queuedChunks.push_back({decodedFloats, audio::tellVorbisFrames(decoderHandle.get())});
+        }
+    }
+    if (streamEnded && !looping.load()) endQueued = true;
+    if (!queuedEverywhere) {
+        // The channels would no longer play the same chunks: ramp out and
+        // queue afresh from the decoder's position, as a seek does.
+        ofLog(OF_LOG_ERROR, "ofOpenALSoundPlayer: a source refused a chunk of " + openedPath);
+        silenceGroup();
+        freshQueuePending = true;
+    }
+    return true;
+}
+
+bool ofOpenALSoundPlayer::groupPlaying() const {
+    for (size_t c = 0; c < static_cast<size_t>(channelCount); ++c) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(sourceIds[c], AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) return false;
+    }
+    return true;
+}
+
+bool ofOpenALSoundPlayer::refillStep() {
+    const ALsizei channels = static_cast<ALsizei>(channelCount);
+    bool begun = false;
+    bool ranDry = false;
+    size_t queuedNow = 0;
+    // One chunk at a time under the lock, so that the main thread never waits
+    // for more than one decode.
+    while (true) {
+        std::lock_guard<std::mutex> guard(streamLock);
+        if (freshQueuePending) return !silenceRampDone() || rebuildQueue();
+        if (!begun) {
+            begun = true;
+            // A source whose queue ran dry has stopped. The group stops whole
+            // and starts again together from the next chunk, so that no channel
+            // goes on alone or plays a chunk twice.
+            ranDry = !groupPlaying();
+            if (ranDry) alSourceStopv(channels, sourceIds.data());
+            takeBackPlayedBuffers(ranDry);
+            // The end of a stream that does not loop is queued: the thread ends
+            // once no more than the first chunks' worth is left to play, as it
+            // did when that was the whole queue, so the stream counts as
+            // audible until then.
+            if (endQueued && queuedChunks.size() <= startChunks) {
+                stopThread();
+                return false;
+            }
+        }
+        const bool bufferForEveryChannel = std::none_of(
+            freeBuffers.begin(), freeBuffers.end(), [](const std::vector<uint32_t>& free) { return free.empty(); });
+        if (bufferForEveryChannel && !streamEnded && !endQueued) {
+            if (!queueNextChunk()) return false;
+            ++queuedNow;
+            continue;
+        }
+        streamEnded = false;
+        // Under the lock, so that a seek or a stop cannot come in between and
+        // have stale chunks played.
+        if (ranDry && queuedNow > 0 && !streamStopped) alSourcePlayv(channels, sourceIds.data());
+        return true;
+    }
+}
+
+void ofOpenALSoundPlayer::streamWorker() {
+    if (channelCount < 1) return;
+    while (isThreadRunning()) {
+        if (!refillStep()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -766,9 +889,9 @@ float ofOpenALSoundPlayer::upcomingSample(size_t channel, size_t index) const {
     }
     // A stream's sources play their queued chunks in order; the offset counts
     // from the first of them.
-    for (const auto& chunk : queuedFloats) {
-        if (channel >= chunk.size()) return 0.0f;
-        const std::vector<float>& samples = chunk[channel];
+    for (const QueuedChunk& chunk : queuedChunks) {
+        if (channel >= chunk.floats.size()) return 0.0f;
+        const std::vector<float>& samples = chunk.floats[channel];
         if (index < samples.size()) return samples[index];
         index -= samples.size();
     }

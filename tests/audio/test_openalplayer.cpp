@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <memory>
@@ -229,6 +230,205 @@ TEST(OpenALPlayer, EveryStreamStartSoundsItsStartPointFirstAndEveryStopRampsOut)
         const float stop = largestStep(mix, span.end - frames(60), span.end + frames(20));
         EXPECT_LE(stop, 1.5f * own + 3.0f / 32768) << "own largest step " << own;
     }
+}
+
+// ---------------------------------------------------------------------------
+// A stream's queue: channels in step, a look-ahead that outlasts a busy
+// machine, and a position that leads what is heard as it always did
+
+namespace {
+// A player whose streaming thread can be held off, as a machine whose cores are
+// all busy holds it off: the next pass waits `holdMs` first.
+class HeldOffPlayer : public ofOpenALSoundPlayer {
+public:
+    using ofOpenALSoundPlayer::ofOpenALSoundPlayer;
+    std::atomic<int> holdMs{0};
+
+protected:
+    void streamWorker() override {
+        while (isThreadRunning()) {
+            const int hold = holdMs.exchange(0);
+            if (hold > 0) sleepMs(hold);
+            if (!refillStep()) return;
+            sleepMs(1);
+        }
+    }
+};
+
+// Every other sample averaged: a track at 44.1 kHz as the mix at 22.05 kHz
+// holds it, close enough for a smooth sound.
+std::vector<float> halfRate(const std::vector<float>& in) {
+    std::vector<float> out(in.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = (in[2 * i] + in[2 * i + 1]) / 2;
+    return out;
+}
+
+// Where in `track` the heard stretch [from, from + length) lies.
+Match placeInTrack(const std::vector<float>& track, const std::vector<float>& heard, size_t from, size_t length) {
+    const std::vector<float> stretch(heard.begin() + static_cast<long>(from),
+                                     heard.begin() + static_cast<long>(from + length));
+    return bestMatch(track, stretch, 0, track.size(), true);
+}
+}  // namespace
+
+// The mixer can finish a chunk on one source a moment before it does on the
+// other. Here the right source runs 2 % slow, so its chunks end ever later than
+// the left's: the stream refills by what both have played, and the right
+// channel sounds as long as the left does.
+TEST(OpenALPlayer, AStreamsChannelsStayQueuedTogetherWhenOneSourceFallsBehind) {
+    const std::string path = fixture("apart.ogg", {wander(4.0, 0.3f, 0.15f, mixRate, 31), wander(4.0, -0.3f, 0.15f, mixRate, 32)},
+                                     mixRate);
+    MixRig rig;
+    ofOpenALSoundPlayer& music = rig.playLoopingStream(path);
+    ASSERT_EQ(music.sourceNames().size(), 2u);
+    alSourcef(music.sourceNames()[1], AL_PITCH, 0.98f);
+    sleepMs(2500);
+    music.haltPlayback();
+    const Wav wav = rig.finish();
+    ASSERT_EQ(wav.channels, 2);
+    const std::vector<Span> left = channelSpans(wavChannel(wav, 0), 0.05f, 0.01f, wav.rate);
+    const std::vector<Span> right = channelSpans(wavChannel(wav, 1), 0.05f, 0.01f, wav.rate);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(right.size(), 1u) << "the right channel broke off";
+    EXPECT_GE(left[0].seconds(wav.rate), 2.3);
+    // Both end with the stop's ramp, within a mix of each other.
+    EXPECT_NEAR(right[0].seconds(wav.rate), left[0].seconds(wav.rate), 0.06);
+}
+
+// The streaming thread held off for longer than two chunks (186 ms of a 44.1 kHz
+// track, all the old queue held) plays on without a gap; held off for longer
+// than the whole queue, the stream runs dry, and goes on with both channels
+// together from where it stopped.
+TEST(OpenALPlayer, AStreamPlaysOnThroughAStalledThreadAndAfterRunningDryGoesOnInStep) {
+    const int trackRate = 44100;
+    const std::string path = fixture("stall.ogg",
+                                     {wander(6.0, 0.3f, 0.15f, trackRate, 41), wander(6.0, -0.3f, 0.15f, trackRate, 42)},
+                                     trackRate);
+    int rate = 0;
+    const Channels decoded = decodeFile(path, rate);
+    ASSERT_EQ(rate, trackRate);
+    const std::vector<float> tracks[2] = {halfRate(decoded.at(0)), halfRate(decoded.at(1))};
+    struct Case {
+        const char* what;
+        int holdMs;
+        size_t spans;
+    };
+    const Case cases[] = {{"held off 350 ms", 350, 1}, {"held off 1300 ms", 1300, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixRig rig;
+        auto music = std::make_shared<HeldOffPlayer>(rig.device, rig.master);
+        rig.players.push_back(music);
+        ASSERT_TRUE(music->openSound(path, true));
+        music->applyLooping(true);
+        music->startPlayback();
+        sleepMs(600);  // the queue is full
+        music->holdMs = c.holdMs;
+        sleepMs(c.holdMs + 900);
+        music->haltPlayback();
+        const Wav wav = rig.finish();
+        ASSERT_EQ(wav.channels, 2);
+        const std::vector<float> heard[2] = {wavChannel(wav, 0), wavChannel(wav, 1)};
+        const std::vector<Span> spans[2] = {channelSpans(heard[0], 0.05f, 0.01f, wav.rate),
+                                            channelSpans(heard[1], 0.05f, 0.01f, wav.rate)};
+        ASSERT_EQ(spans[0].size(), c.spans);
+        ASSERT_EQ(spans[1].size(), c.spans);
+        if (c.spans == 1) continue;
+        // Across the gap each channel goes on from where it stopped, and both
+        // at the same place of the track.
+        const size_t length = static_cast<size_t>(wav.rate / 20);
+        const size_t margin = static_cast<size_t>(wav.rate / 100);
+        double before[2] = {0, 0}, after[2] = {0, 0};
+        for (int ch = 0; ch < 2; ++ch) {
+            SCOPED_TRACE(ch == 0 ? "left" : "right");
+            EXPECT_NEAR(static_cast<double>(spans[ch][0].end), static_cast<double>(spans[1 - ch][0].end), margin);
+            const Match last = placeInTrack(tracks[ch], heard[ch], spans[ch][0].end - margin - length, length);
+            const Match next = placeInTrack(tracks[ch], heard[ch], spans[ch][1].begin + margin, length);
+            EXPECT_GT(last.score, 0.9);
+            EXPECT_GT(next.score, 0.9);
+            before[ch] = static_cast<double>(last.offset + length + margin);
+            after[ch] = static_cast<double>(next.offset) - static_cast<double>(margin);
+            EXPECT_NEAR(after[ch], before[ch], 2.0 * margin) << "nothing skipped, nothing heard twice";
+        }
+        EXPECT_NEAR(after[0], after[1], margin) << "the channels go on together";
+    }
+}
+
+// What the music's effects follow: the position a playing stream reports runs
+// ahead of what is heard by the chunks queued, never more than two (372 ms at
+// the mix rate), after a start, a seek and the loop's end alike. Each time the
+// position reaches a mark the sound moves to the other side; the mix shows
+// what was heard at that moment.
+TEST(OpenALPlayer, AStreamsPositionLeadsWhatIsHeardByAtMostTwoChunks) {
+    const std::string path = fixture("lead.ogg", {wander(3.0, 0.3f, 0.15f, mixRate, 51)}, mixRate);
+    int rate = 0;
+    const std::vector<float> track = decodeFile(path, rate).at(0);
+    ASSERT_EQ(rate, mixRate);
+    struct Mark {
+        const char* what;
+        int32_t seekTo;   // a seek first, when not negative
+        bool nextLap;     // the mark lies after the loop's end
+        int32_t reached;  // position to wait for
+    };
+    const Mark marks[] = {{"after the start", -1, false, 700},  {"later", -1, false, 1300},
+                          {"after a seek", 800, false, 1400},    {"near the end", -1, false, 2700},
+                          {"after the loop's end", -1, true, 500}};
+    MixRig rig;
+    ofOpenALSoundPlayer& music = rig.openLoopingStream(path);
+    music.applyPan(-1.0f);
+    music.startPlayback();
+    std::vector<int32_t> told;
+    float pan = -1.0f;
+    for (const Mark& mark : marks) {
+        if (mark.seekTo >= 0) {
+            sleepMs(300);  // the last move is heard before the seek ramps the sound out
+            music.seekMillis(mark.seekTo);
+        }
+        int32_t last = music.tellMillis();
+        bool wrapped = !mark.nextLap;
+        int32_t now = last;
+        for (int waited = 0; waited < 5000; ++waited) {
+            now = music.tellMillis();
+            wrapped = wrapped || now < last;
+            last = now;
+            if (wrapped && now >= mark.reached) break;
+            sleepMs(1);
+        }
+        pan = -pan;
+        music.applyPan(pan);
+        ASSERT_TRUE(wrapped && now >= mark.reached) << mark.what;
+        told.push_back(now);
+    }
+    sleepMs(300);
+    music.haltPlayback();
+    const Wav wav = rig.finish();
+    ASSERT_EQ(wav.channels, 2);
+
+    const std::vector<float> heard[2] = {wavChannel(wav, 0), wavChannel(wav, 1)};
+    const size_t ms = static_cast<size_t>(wav.rate / 1000);
+    const double chunkMs = 4096.0 * 1000.0 / mixRate;
+    size_t from = 0;
+    double longestLead = 0.0;
+    for (size_t i = 0; i < std::size(marks); ++i) {
+        SCOPED_TRACE(marks[i].what);
+        // The side the sound moves to was silent: the move is where it wakes.
+        const std::vector<float>& to = heard[(i + 1) % 2];
+        const std::vector<float>& away = heard[i % 2];
+        size_t moved = from;
+        while (moved < to.size() && std::fabs(to[moved]) < 0.05f) ++moved;
+        ASSERT_LT(moved, to.size());
+        const Match place = placeInTrack(track, away, moved - 70 * ms, 50 * ms);
+        EXPECT_GT(place.score, 0.9);
+        const double heardMs = static_cast<double>(place.offset + 70 * ms) / ms;
+        const double lead = told[i] - heardMs;
+        EXPECT_LE(lead, 2.0 * chunkMs + 25.0) << "told " << told[i] << " ms, heard " << heardMs << " ms";
+        EXPECT_GE(lead, -25.0) << "told " << told[i] << " ms, heard " << heardMs << " ms";
+        longestLead = std::max(longestLead, lead);
+        from = moved + 100 * ms;
+    }
+    // The position is not held back behind the old lead either (a thread that
+    // was late to move the sound shortens a lead, never lengthens it).
+    EXPECT_GE(longestLead, chunkMs);
 }
 
 TEST(OpenALPlayer, OverlappingPlaysSoundTogetherAndArePrunedAfterTheyEnd) {
@@ -660,7 +860,8 @@ TEST(OpenALSpectrum, AStreamShowsTheChunkItIsPlayingNotTheOneDecodedLast) {
     // 0.2 s of one tone, then another. Starting queues chunks 0 and 1 (186 ms
     // each at this rate), and chunk 1 holds almost only the second tone; while
     // chunk 0 plays, the first tone is what is about to sound. (The stream
-    // counts as audible until its last chunk is decoded, 0.37 s before it ends.)
+    // counts as audible until two chunks are left to play, 0.37 s before it
+    // ends.)
     const std::string path = fixture("two-tones.ogg",
                                      {join(tone(0.2, bandHz(40), 0.4f, mixRate), tone(2.0, bandHz(80), 0.4f, mixRate))},
                                      mixRate);
