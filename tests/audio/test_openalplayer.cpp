@@ -584,6 +584,8 @@ TEST(OpenALPlayer, OpeningLaysOutBuffersAndSourcesAndFailuresLeaveThePlayerEmpty
     stream.allowOverlap(true);
     const std::string notes = testing::internal::GetCapturedStdout();
     EXPECT_NE(notes.find("ofOpenALSoundPlayer: no support for multiplay streams by now"), std::string::npos);
+    // Looping, so that the short fixture is still playing when it is asked.
+    stream.applyLooping(true);
     stream.startPlayback();
     EXPECT_EQ(stream.sourceGroupCount(), 1u) << "a stream plays on its own sources";
     EXPECT_TRUE(stream.isAudible());
