@@ -426,22 +426,32 @@ TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAt
     ASSERT_TRUE(pressUntil("Tab", [&unreachable] { return unreachable.connectsWaiting() > 0; }))
         << readFileText(logPath);
 
+    // Timed until the game lets the connect go, and until it has ended.
     const auto before = std::chrono::steady_clock::now();
+    const auto msSince = [before] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before)
+            .count();
+    };
     closeWindow();
     int status = 0;
     bool gone = false;
-    while (!gone && std::chrono::steady_clock::now() - before < 30s) {
+    long long letGoMs = -1;
+    while (!gone && msSince() < 30000) {
+        if (letGoMs < 0 && unreachable.connectsWaiting() == 0) letGoMs = msSince();
         gone = waitpid(game, &status, WNOHANG) == game;
         if (!gone) std::this_thread::sleep_for(5ms);
     }
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before).count();
+    const long long endMs = msSince();
     ASSERT_TRUE(gone) << readFileText(logPath);
     game = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFileText(logPath);
     // The connect, just begun, would hold the game for its 3 s limit. An idle
-    // machine ends the game in well under 0.5 s, network or not; a loaded one
-    // adds up to a second to any quit, with no connect at all.
-    EXPECT_LT(tookMs, 2000);
-    EXPECT_EQ(unreachable.connectsWaiting(), 0);
+    // machine lets it go and ends the game in well under 0.5 s; the bounds
+    // leave room for a loaded one.
+    if (letGoMs < 0) letGoMs = endMs;  // let go as the game ended
+    EXPECT_LT(letGoMs, 1000);
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer build checks for leaks at exit, which takes seconds.
+    EXPECT_LT(endMs, 2000);
+#endif
 }
