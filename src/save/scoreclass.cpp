@@ -58,6 +58,7 @@ bool scoreclass::serviceConfigured() {
 void scoreclass::queueRequest(const char* path, std::uint64_t listRequest) {
     leaderboardForm.clearFormFields();
     leaderboardForm.tag = listRequest;
+    leaderboardForm.newestOnly = false;
     leaderboardForm.action = serviceAddress + path;
     leaderboardForm.method = OFX_HTTP_POST;
 }
@@ -73,6 +74,9 @@ void scoreclass::getleaderboard(int board) {
         number = ++latestListRequest;
     }
     queueRequest(bestScoresPath, number);
+    // Only the latest list can be shown: it goes out at once, ahead of any
+    // queued score, and takes the place of an older list request.
+    leaderboardForm.newestOnly = true;
     leaderboardForm.addFormField("api_key", serviceKey);
     leaderboardForm.addFormField("game_id", serviceGameId);
     leaderboardForm.addFormField("response", "XML");
@@ -117,8 +121,9 @@ void scoreclass::newResponse(ofxHttpResponse& response) {
     responseDoc.swap(parsed);
     responseArrived = 1;
     if (!listAnswer) return;
-    // Forms are posted one at a time in order, so an answer to an earlier list
-    // request arrives before the latest one: it belongs to another board.
+    // A newer list request replaces an older one, but an answer already on its
+    // way when the newer one was made can still arrive: it belongs to another
+    // board.
     if (response.formTag != latestListRequest) {
         ofLogModule(OF_LOG_NOTICE, logModule,
                     "newResponse: answer to list request " + std::to_string(response.formTag) +
@@ -187,6 +192,8 @@ void scoreclass::resetleaderboards() {
         std::lock_guard<std::mutex> lock(responseLock);
         requestState = stateIdle;
     }
+    // No list is awaited now: the request still out could never be shown.
+    formPoster.dropNewestOnlyForm();
     friendCount = 0;
     playerCount = 0;
 }

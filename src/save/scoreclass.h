@@ -1,8 +1,10 @@
 #pragma once
 // Client of the online leaderboard service: posts best times, asks for the best
 // scores of a board and turns the answer into the table the leaderboard screen
-// shows. Requests go out on the form facility's worker thread; answers come back
-// on that thread into newResponse. Everything else runs on the main thread.
+// shows. Requests go out on the form facility's worker threads: new scores one
+// at a time in the order made, a list request at once beside them, replacing
+// an older list request. Answers come back on those threads into newResponse
+// and requestFailed. Everything else runs on the main thread.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -46,23 +48,27 @@ public:
     void stop();
 
     // Queues a request for the best scores of board 0..5 under a number of its
-    // own, which becomes the latest list request; requestState := 1.
+    // own, which becomes the latest list request; requestState := 1. It goes
+    // out at once, and an older list request still queued or in progress is
+    // dropped: its answer could never be shown.
     void getleaderboard(int board);
-    // Queues a new score (a time in steps) for board 0..5 under userName.
+    // Queues a new score (a time in steps) for board 0..5 under userName. New
+    // scores are all sent, one at a time in the order made.
     void reportScore(int board, int timeSteps);
     void reportAchievement(int n);
-    // Answer handler; runs on the facility's worker thread. Every answer is
+    // Answer handler; runs on one of the facility's worker threads. Every answer is
     // stored; only the answer to the latest list request moves requestState from
     // 1 to 6. An answer to an earlier list request is logged as stale.
     void newResponse(ofxHttpResponse& response);
-    // Failure handler; runs on the facility's worker thread. The failure of the
+    // Failure handler; runs on one of the facility's worker threads. The failure of the
     // latest list request ends its wait as an answer would (requestState 1 to
     // 6), with no list; any other failure changes nothing.
     void requestFailed(ofxHttpFailure& failure);
     // Fills globalRows from the answer to the latest list request (main thread).
     // When that request failed, the list has no rows.
     void processleaderboards();
-    // requestState := 0, both counts := 0.
+    // requestState := 0, both counts := 0; the list request still out is
+    // dropped, as no list is awaited.
     void resetleaderboards();
 
     // requestState as the screens see it, under responseLock.

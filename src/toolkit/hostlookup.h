@@ -27,7 +27,8 @@ public:
     // `fault` names the host and the resolver's reason.
     outcome wait(std::chrono::steady_clock::time_point deadline, Poco::Net::SocketAddress& address,
                  std::string& fault);
-    // Ends a wait at once, from any thread; a later wait returns false at once.
+    // Ends a wait at once, from any thread; a later wait returns cancelled at
+    // once.
     void cancel();
 
 private:

@@ -158,19 +158,27 @@ bool answerreader::receiveAtLeast(std::size_t bytes) {
     return true;
 }
 
-// One line of the chunk framing, without its line break.
-bool answerreader::readLine(std::string& line) {
+// One line of the chunk framing, without its line break; a line longer than
+// `maxBytes` fails with `tooLong`, once that many bytes came without its end.
+bool answerreader::readLine(std::string& line, std::size_t maxBytes, const char* tooLong) {
     std::size_t end = received.find('\n', used);
     while (end == std::string::npos) {
-        if (buffered() > maxChunkLineBytes) return fail("chunk line longer than 1024 bytes");
+        if (buffered() > maxBytes) return fail(tooLong);
+        // Only the new bytes are searched: a long line that comes a byte at a
+        // time is not searched again and again.
+        const std::size_t searched = buffered();
         if (!receiveMore()) return false;
-        end = received.find('\n', used);
+        end = received.find('\n', used + searched);
     }
-    if (end - used > maxChunkLineBytes) return fail("chunk line longer than 1024 bytes");
+    if (end - used > maxBytes) return fail(tooLong);
     line.assign(received, used, end - used);
     used = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
+}
+
+bool answerreader::readChunkLine(std::string& line) {
+    return readLine(line, maxChunkLineBytes, "chunk line longer than 1024 bytes");
 }
 
 void answerreader::take(std::size_t bytes, std::string& body) {
@@ -203,7 +211,7 @@ answerreader::bodyresult answerreader::readChunked(std::size_t maxBytes, std::st
     const char* const unfinished = "chunked body ended before its last chunk";
     std::string line;
     for (;;) {
-        if (!readLine(line)) {
+        if (!readChunkLine(line)) {
             fail(unfinished);
             return bodyresult::failed;
         }
@@ -220,7 +228,7 @@ answerreader::bodyresult answerreader::readChunked(std::size_t maxBytes, std::st
             return bodyresult::failed;
         }
         take(static_cast<std::size_t>(size), body);
-        if (!readLine(line)) {
+        if (!readChunkLine(line)) {
             fail(unfinished);
             return bodyresult::failed;
         }
@@ -229,14 +237,16 @@ answerreader::bodyresult answerreader::readChunked(std::size_t maxBytes, std::st
             return bodyresult::failed;
         }
     }
-    // Trailer fields up to the empty line. A connection closed right after
-    // the last chunk has still sent the whole body.
+    // Trailer fields up to the empty line, held to the limit of the heads as a
+    // section, whatever the length of one field. A connection closed right
+    // after the last chunk has still sent the whole body.
+    const char* const trailersTooLong = "trailer fields longer than 64 KiB";
     std::size_t trailerBytes = 0;
-    while (readLine(line)) {
+    while (readLine(line, maxFieldBytes - trailerBytes, trailersTooLong)) {
         if (line.empty()) return bodyresult::complete;
         trailerBytes += line.size() + 2;  // with its line break
         if (trailerBytes > maxFieldBytes) {
-            fail("trailer fields longer than 64 KiB");
+            fail(trailersTooLong);
             return bodyresult::failed;
         }
     }

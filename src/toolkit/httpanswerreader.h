@@ -53,7 +53,8 @@ private:
     bool fail(const std::string& what);
     bool receiveMore();
     bool receiveAtLeast(std::size_t bytes);
-    bool readLine(std::string& line);
+    bool readLine(std::string& line, std::size_t maxBytes, const char* tooLong);
+    bool readChunkLine(std::string& line);
     void take(std::size_t bytes, std::string& body);
     bodyresult readFixed(std::uint64_t length, std::size_t maxBytes, std::string& body);
     bodyresult readToEnd(std::size_t maxBytes, std::string& body);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <sstream>
+#include <system_error>
 
 #include <Poco/Exception.h>
 #include <Poco/Net/HTMLForm.h>
@@ -27,6 +28,8 @@ using steadyclock = std::chrono::steady_clock;
 
 const char* const logModule = "ofxHttpUtils";
 constexpr int passPauseMs = 10;
+// A connect under way looks for stop or a newer form this often.
+constexpr int connectSliceMs = 20;
 
 constexpr std::size_t receiveBlockBytes = 4096;
 
@@ -117,59 +120,79 @@ ofxHttpUtils::ofxHttpUtils() = default;
 ofxHttpUtils::~ofxHttpUtils() { stop(); }
 
 void ofxHttpUtils::start() {
-    if (worker.joinable()) return;
+    if (orderedLane.worker.joinable() || newestLane.worker.joinable()) return;
     {
-        std::lock_guard<std::mutex> lock(queueLock);
+        std::lock_guard<std::mutex> lock(stateLock);
         stopRequested = false;
     }
-    {
-        std::lock_guard<std::mutex> lock(connectionLock);
-        refuseConnections = false;
-    }
-    worker = std::thread(&ofxHttpUtils::threadedFunction, this);
+    orderedLane.worker = std::thread(&ofxHttpUtils::threadedFunction, this, std::ref(orderedLane));
+    newestLane.worker = std::thread(&ofxHttpUtils::threadedFunction, this, std::ref(newestLane));
 }
 
 void ofxHttpUtils::stop() {
     {
-        std::lock_guard<std::mutex> lock(queueLock);
+        std::lock_guard<std::mutex> lock(stateLock);
         stopRequested = true;
-        forms.clear();
-    }
-    wakeWorker.notify_all();
-    {
-        // Cutting the receiving side wakes a worker waiting for an answer at once;
-        // the sending side stays open so a half-sent request never raises SIGPIPE.
-        std::lock_guard<std::mutex> lock(connectionLock);
-        refuseConnections = true;
-        if (activeLookup) activeLookup->cancel();
-        if (activeConnection) {
-            try {
-                activeConnection->shutdownReceive();
-            } catch (const Poco::Exception&) {
-                // already closed by the peer: the worker is finishing anyway
-            }
+        for (lane* each : {&orderedLane, &newestLane}) {
+            each->forms.clear();
+            cutPostInProgress(*each);
         }
     }
-    if (worker.joinable() && worker.get_id() != std::this_thread::get_id()) worker.join();
+    wakeWorkers.notify_all();
+    for (lane* each : {&orderedLane, &newestLane}) {
+        if (each->worker.joinable() && each->worker.get_id() != std::this_thread::get_id()) each->worker.join();
+    }
+}
+
+// With stateLock held. The lookup's wait ends at once and the connect's
+// within one slice. Cutting the receiving side wakes a worker waiting for an
+// answer at once; the sending side stays open so a half-sent request never
+// raises SIGPIPE.
+void ofxHttpUtils::cutPostInProgress(lane& own) {
+    if (!own.posting) return;
+    own.cutRequested = true;
+    if (own.activeLookup) own.activeLookup->cancel();
+    if (own.activeConnection) {
+        try {
+            own.activeConnection->shutdownReceive();
+        } catch (const Poco::Exception&) {
+            // already closed by the peer: the worker is finishing anyway
+        }
+    }
 }
 
 bool ofxHttpUtils::isRunning() const {
-    std::lock_guard<std::mutex> lock(queueLock);
-    return worker.joinable() && !stopRequested;
+    std::lock_guard<std::mutex> lock(stateLock);
+    return (orderedLane.worker.joinable() || newestLane.worker.joinable()) && !stopRequested;
 }
 
 void ofxHttpUtils::addForm(const ofxHttpForm& form) {
-    std::lock_guard<std::mutex> lock(queueLock);
-    forms.push_back(form);
+    std::lock_guard<std::mutex> lock(stateLock);
+    if (form.newestOnly) {
+        // The answer to an older one could no longer be used.
+        formsFinished += newestLane.forms.size();
+        newestLane.forms.clear();
+        cutPostInProgress(newestLane);
+        newestLane.forms.push_back({form, steadyclock::now()});
+    } else {
+        orderedLane.forms.push_back({form, steadyclock::now()});
+    }
+}
+
+void ofxHttpUtils::dropNewestOnlyForm() {
+    std::lock_guard<std::mutex> lock(stateLock);
+    formsFinished += newestLane.forms.size();
+    newestLane.forms.clear();
+    cutPostInProgress(newestLane);
 }
 
 std::size_t ofxHttpUtils::queuedForms() const {
-    std::lock_guard<std::mutex> lock(queueLock);
-    return forms.size();
+    std::lock_guard<std::mutex> lock(stateLock);
+    return orderedLane.forms.size() + newestLane.forms.size();
 }
 
 std::size_t ofxHttpUtils::finishedForms() const {
-    std::lock_guard<std::mutex> lock(queueLock);
+    std::lock_guard<std::mutex> lock(stateLock);
     return formsFinished;
 }
 
@@ -181,14 +204,9 @@ void ofxHttpUtils::setTimeouts(int connectMs, int sendMs, int receiveMs) {
 
 void ofxHttpUtils::setDeadline(int ms) { deadlineMs = ms; }
 
-bool ofxHttpUtils::stopping() const {
-    std::lock_guard<std::mutex> lock(queueLock);
-    return stopRequested;
-}
+void ofxHttpUtils::setMaxBodyBytes(std::size_t bytes) { maxBodyBytes = bytes; }
 
 void ofxHttpUtils::reportFailure(const ofxHttpForm& form, const std::string& fault) {
-    // A post cut short by stop is expected, not an error.
-    if (stopping()) return;
     ofLogModule(OF_LOG_ERROR, logModule, fault);
     ofxHttpFailure failure;
     failure.formTag = form.tag;
@@ -197,81 +215,120 @@ void ofxHttpUtils::reportFailure(const ofxHttpForm& form, const std::string& fau
     ofNotifyEvent(requestFailedEvent, failure);
 }
 
-void ofxHttpUtils::setMaxBodyBytes(std::size_t bytes) { maxBodyBytes = bytes; }
-
-void ofxHttpUtils::threadedFunction() {
+void ofxHttpUtils::threadedFunction(lane& own) {
     for (;;) {
-        ofxHttpForm form;
+        queuedform next;
         bool haveForm = false;
         {
-            std::lock_guard<std::mutex> lock(queueLock);
+            std::lock_guard<std::mutex> lock(stateLock);
             if (stopRequested) return;
-            if (!forms.empty()) {
-                form = std::move(forms.front());
-                forms.pop_front();
+            if (!own.forms.empty()) {
+                next = std::move(own.forms.front());
+                own.forms.pop_front();
+                own.posting = true;
+                own.cutRequested = false;
                 haveForm = true;
             }
         }
         if (haveForm) {
+            // A newest-only form's deadline counts from its asking: the one who
+            // asked waits no longer, whatever came before it.
+            const steadyclock::time_point deadline =
+                (next.form.newestOnly ? next.asked : steadyclock::now()) + std::chrono::milliseconds(deadlineMs);
             ofxHttpResponse response;
             std::string fault;
-            if (postForm(form, response, fault))
-                deliver(response);
-            else
-                reportFailure(form, fault);
+            const postresult result = postForm(own, next.form, deadline, response, fault);
+            bool wanted = false;
+            {
+                // An answer or failure that stop or a newer form overtook is not
+                // handed over.
+                std::lock_guard<std::mutex> lock(stateLock);
+                wanted = !cutShort(own);
+                own.posting = false;
+                own.cutRequested = false;
+            }
+            if (wanted && result == postresult::answered) ofNotifyEvent(newResponseEvent, response);
+            if (wanted && result == postresult::failed) reportFailure(next.form, fault);
         }
-        std::unique_lock<std::mutex> lock(queueLock);
+        std::unique_lock<std::mutex> lock(stateLock);
         if (haveForm) ++formsFinished;
-        wakeWorker.wait_for(lock, std::chrono::milliseconds(passPauseMs), [this] { return stopRequested; });
+        wakeWorkers.wait_for(lock, std::chrono::milliseconds(passPauseMs), [this] { return stopRequested; });
         if (stopRequested) return;
     }
 }
 
-void ofxHttpUtils::deliver(ofxHttpResponse& response) {
-    // An answer that was under way when stop was asked is not handed over.
-    if (stopping()) return;
-    ofNotifyEvent(newResponseEvent, response);
+bool ofxHttpUtils::awaitConnect(lane& own, Poco::Net::StreamSocket& connection, steadyclock::time_point deadline,
+                                postresult& ended, std::string& fault) {
+    const int limitMs = std::min(connectTimeoutMs, millisLeft(deadline));
+    const steadyclock::time_point connectDeadline = steadyclock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(stateLock);
+            if (cutShort(own)) {
+                ended = postresult::cutShort;
+                return false;
+            }
+        }
+        const int left = millisLeft(connectDeadline);
+        if (left <= 0) {
+            ended = postresult::failed;
+            fault = "no connection within " + std::to_string(limitMs) + " ms";
+            return false;
+        }
+        if (connection.poll(millis(std::min(left, connectSliceMs)),
+                            Poco::Net::Socket::SELECT_WRITE | Poco::Net::Socket::SELECT_ERROR))
+            break;
+    }
+    const int error = connection.impl()->socketError();
+    if (error != 0) {
+        ended = postresult::failed;
+        fault = std::system_category().message(error);
+        return false;
+    }
+    connection.setBlocking(true);
+    return true;
 }
 
-bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response, std::string& fault) {
+ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const ofxHttpForm& form, steadyclock::time_point deadline,
+                                                ofxHttpResponse& response, std::string& fault) {
     if (form.method != OFX_HTTP_POST) {
         fault = "only form posts are supported; request dropped";
-        return false;
+        return postresult::failed;
     }
     Poco::URI uri;
     try {
         uri = Poco::URI(form.action);
     } catch (const Poco::Exception& e) {
         fault = "bad address: " + e.displayText();
-        return false;
+        return postresult::failed;
     }
     if (uri.getScheme() != "http" || uri.getHost().empty()) {
         fault = "only plain http addresses with a host are supported";
-        return false;
+        return postresult::failed;
     }
     std::string path = uri.getPathEtc();
     if (path.empty()) path = "/";
     const std::string where = uri.getHost() + uri.getPath();
     const auto failed = [&fault, &where](const std::string& what) {
         fault = "post to " + where + " failed: " + what;
-        return false;
+        return postresult::failed;
     };
-    const steadyclock::time_point deadline = steadyclock::now() + std::chrono::milliseconds(deadlineMs);
 
     try {
         hostlookup lookup(uri.getHost(), uri.getPort());
         struct forgetActive {
             ofxHttpUtils& owner;
+            lane& own;
             ~forgetActive() {
-                std::lock_guard<std::mutex> lock(owner.connectionLock);
-                owner.activeLookup = nullptr;
-                owner.activeConnection.reset();
+                std::lock_guard<std::mutex> lock(owner.stateLock);
+                own.activeLookup = nullptr;
+                own.activeConnection.reset();
             }
-        } forget{*this};
+        } forget{*this, own};
         {
-            std::lock_guard<std::mutex> lock(connectionLock);
-            if (refuseConnections) return false;
-            activeLookup = &lookup;
+            std::lock_guard<std::mutex> lock(stateLock);
+            if (cutShort(own)) return postresult::cutShort;
+            own.activeLookup = &lookup;
         }
         Poco::Net::SocketAddress address;
         std::string notFound;
@@ -281,18 +338,24 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response, 
             case hostlookup::outcome::timedOut:
                 return failed("host name \"" + uri.getHost() + "\" not looked up within " +
                               std::to_string(deadlineMs) + " ms");
-            case hostlookup::outcome::cancelled: return false;
+            case hostlookup::outcome::cancelled: return postresult::cutShort;
         }
         if (millisLeft(deadline) <= 0) return failed(noAnswerWithin(deadlineMs));
-        // Connect here rather than inside a session, so that the socket is
-        // complete before stop can reach it.
+        // Connect here rather than inside a session, without blocking, so that
+        // stop or a newer form can let a connect that hangs go at once.
         Poco::Net::StreamSocket connection;
-        connection.connect(address, millis(std::min(connectTimeoutMs, millisLeft(deadline))));
+        connection.connectNB(address);
+        postresult ended = postresult::failed;
+        std::string notConnected;
+        if (!awaitConnect(own, connection, deadline, ended, notConnected)) {
+            if (ended == postresult::cutShort) return ended;
+            return failed(notConnected);
+        }
         connection.setSendTimeout(millis(std::min(sendTimeoutMs, millisLeft(deadline))));
         {
-            std::lock_guard<std::mutex> lock(connectionLock);
-            if (refuseConnections) return false;
-            activeConnection = std::make_unique<Poco::Net::StreamSocket>(connection);
+            std::lock_guard<std::mutex> lock(stateLock);
+            if (cutShort(own)) return postresult::cutShort;
+            own.activeConnection = std::make_unique<Poco::Net::StreamSocket>(connection);
         }
 
         const std::string body = encodeFields(form);
@@ -326,14 +389,14 @@ bool ofxHttpUtils::postForm(const ofxHttpForm& form, ofxHttpResponse& response, 
         response.contentType = head.getContentType();
         response.url = form.action;
         switch (reader.readBody(head, maxBodyBytes, response.responseBody)) {
-            case answerreader::bodyresult::complete: return true;
+            case answerreader::bodyresult::complete: return postresult::answered;
             case answerreader::bodyresult::tooLarge:
                 response.bodyTooLarge = true;
                 response.responseBody.clear();
                 ofLogModule(OF_LOG_WARNING, logModule,
                             ofVAString("answer from %s is larger than %zu bytes; body dropped", where.c_str(),
                                        maxBodyBytes));
-                return true;
+                return postresult::answered;
             case answerreader::bodyresult::failed: break;
         }
         return failed(reader.failure());

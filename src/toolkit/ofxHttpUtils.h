@@ -1,11 +1,20 @@
 #pragma once
-// HTTP form facility: a worker thread that posts queued forms one at a time, first
-// in first out, and raises each answer received as an event on the worker thread.
+// HTTP form facility: forms are posted on worker threads, and each answer
+// received is raised as an event on the worker that posted it. Forms go out
+// on one of two lanes, each with a worker of its own that posts one form at a
+// time:
+// - the ordered lane: every form, first in first out, each within its deadline;
+// - the newest-only lane, for forms whose answer is wanted only while no newer
+//   one was made (a list a screen waits for): such a form goes out at once,
+//   whatever the ordered lane is doing; a newer one replaces it, whether it is
+//   still queued or in progress, and its deadline counts from its asking.
 // Only a complete 2xx answer is raised as an answer. A post that fails (a host
 // name not found, no connection, network error, its deadline passed, an error
 // status, a redirect, a body cut short or broken) logs one line naming the fault
 // and raises the failure event instead, so the sender can stop waiting; the
-// worker goes on with the next form.
+// worker goes on with the next form. A form replaced, dropped or cut short by
+// stop raises neither.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +48,8 @@ struct ofxHttpForm {
     std::vector<std::string> formIds;
     std::vector<std::string> formValues;
     std::vector<std::string> formFiles;  // not sent: file uploads are not supported
+    // Posted on the newest-only lane: only the newest such form is wanted.
+    bool newestOnly = false;
 
     void addFormField(const std::string& id, const std::string& value);
     void clearFormFields();  // empties the fields and the files
@@ -68,35 +79,44 @@ public:
     // empty body, so a runaway answer cannot eat the memory.
     static constexpr std::size_t defaultMaxBodyBytes = 1024 * 1024;
     // Longest one post may take, connecting, sending and receiving together: a
-    // service that answers one byte at a time cannot hold the worker for longer.
+    // service that answers one byte at a time cannot hold a worker for longer.
     static constexpr int defaultDeadlineMs = 15000;
 
     ofxHttpUtils();
-    ~ofxHttpUtils();  // stops the worker and waits for it
+    ~ofxHttpUtils();  // stops the workers and waits for them
     ofxHttpUtils(const ofxHttpUtils&) = delete;
     ofxHttpUtils& operator=(const ofxHttpUtils&) = delete;
 
-    // Starts the worker (no effect while it runs).
+    // Starts the workers (no effect while they run).
     void start();
-    // Asks the worker to end, cuts a request in progress short (its host name
-    // lookup too: the resolver is never waited for), and waits until the worker
-    // has ended. Forms still queued are dropped; no answer or failure is handed
-    // over after this returns. Safe to call more than once.
+    // Asks the workers to end, cuts the posts in progress short (their host name
+    // lookups and connects too: neither the resolver nor the network is waited
+    // for), and waits until the workers have ended. Forms still queued are
+    // dropped; no answer or failure is handed over after this returns. Safe to
+    // call more than once.
     void stop();
     bool isRunning() const;
 
-    // Appends a copy of the form to the queue and returns at once.
+    // Appends a copy of the form to its lane's queue and returns at once. A
+    // newest-only form takes the place of the newest-only form still queued and
+    // cuts the one in progress short.
     void addForm(const ofxHttpForm& form);
+    // Drops the newest-only form queued or in progress, as a newer one would:
+    // its answer is no longer wanted.
+    void dropNewestOnlyForm();
+    // Forms queued on both lanes, not yet taken by a worker.
     std::size_t queuedForms() const;
-    // Forms the worker has finished with, answered or failed.
+    // Forms finished with: answered, failed, replaced or dropped.
     std::size_t finishedForms() const;
 
-    // Raised on the worker thread once per answer received. Subscribe with
+    // Raised on a worker thread once per answer received. Subscribe with
     // ofAddListener(newResponseEvent, object, &Class::method); a delivery already
-    // under way when a listener is removed may still finish, and stop() waits for it.
+    // under way when a listener is removed may still finish, and stop() waits for
+    // it. The two workers may raise events at the same time.
     ofEvent<ofxHttpResponse> newResponseEvent;
-    // Raised on the worker thread once per form that failed, after its log line;
-    // not for a post that stop cut short. Subscribed and delivered like answers.
+    // Raised on a worker thread once per form that failed, after its log line;
+    // not for a form replaced, dropped or cut short by stop. Subscribed and
+    // delivered like answers.
     ofEvent<ofxHttpFailure> requestFailedEvent;
 
     // Time limits of one post, in milliseconds (the library's own default waits a
@@ -109,11 +129,35 @@ public:
     void setMaxBodyBytes(std::size_t bytes);
 
 private:
-    void threadedFunction();
-    // True with the answer; false with `fault` saying what failed.
-    bool postForm(const ofxHttpForm& form, ofxHttpResponse& response, std::string& fault);
-    bool stopping() const;
-    void deliver(ofxHttpResponse& response);
+    enum class postresult { answered, failed, cutShort };
+
+    struct queuedform {
+        ofxHttpForm form;
+        std::chrono::steady_clock::time_point asked;
+    };
+
+    // One worker, the forms it posts in turn, and what of its post in progress
+    // stop or a newer form must reach to cut it short.
+    struct lane {
+        std::deque<queuedform> forms;  // guarded by stateLock
+        bool posting = false;          // a form is in progress (guarded by stateLock)
+        bool cutRequested = false;     // the post in progress is no longer wanted (guarded by stateLock)
+        hostlookup* activeLookup = nullptr;                         // guarded by stateLock
+        std::unique_ptr<Poco::Net::StreamSocket> activeConnection;  // guarded by stateLock
+        std::thread worker;
+    };
+
+    void threadedFunction(lane& own);
+    postresult postForm(lane& own, const ofxHttpForm& form, std::chrono::steady_clock::time_point deadline,
+                        ofxHttpResponse& response, std::string& fault);
+    // Waits for the connect under way in short slices, so that a post cut short
+    // is let go within one slice. True once connected; false with `ended`
+    // saying whether the post failed (`fault` says why) or was cut short.
+    bool awaitConnect(lane& own, Poco::Net::StreamSocket& connection, std::chrono::steady_clock::time_point deadline,
+                      postresult& ended, std::string& fault);
+    // With stateLock held.
+    bool cutShort(const lane& own) const { return stopRequested || own.cutRequested; }
+    void cutPostInProgress(lane& own);
     void reportFailure(const ofxHttpForm& form, const std::string& fault);
 
     int connectTimeoutMs = 3000;
@@ -122,18 +166,11 @@ private:
     int deadlineMs = defaultDeadlineMs;
     std::size_t maxBodyBytes = defaultMaxBodyBytes;
 
-    mutable std::mutex queueLock;
-    std::deque<ofxHttpForm> forms;
-    bool stopRequested = false;          // guarded by queueLock
-    std::size_t formsFinished = 0;       // guarded by queueLock
-    std::condition_variable wakeWorker;  // with queueLock: cuts the pause short on stop
+    mutable std::mutex stateLock;
+    bool stopRequested = false;          // guarded by stateLock
+    std::size_t formsFinished = 0;       // guarded by stateLock
+    std::condition_variable wakeWorkers;  // with stateLock: cuts the pause short on stop
 
-    // The host name lookup and the connection of the post in progress, so that
-    // stop can cut them short.
-    std::mutex connectionLock;
-    hostlookup* activeLookup = nullptr;                         // guarded by connectionLock
-    std::unique_ptr<Poco::Net::StreamSocket> activeConnection;  // guarded by connectionLock
-    bool refuseConnections = false;                             // guarded by connectionLock
-
-    std::thread worker;
+    lane orderedLane;
+    lane newestLane;
 };

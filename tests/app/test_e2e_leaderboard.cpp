@@ -5,13 +5,16 @@
 //
 // The player opens the second level's board, whose list the service holds,
 // goes back and opens the first level's board: the list shown must be the
-// first level's, not the late answer. Then the service trickles its answers:
-// the board waits, the player goes back and opens it again, and once the
-// trickling post has run out of time the new request is answered and shown.
+// first level's, at once, though the held answer never comes. Then the service
+// trickles its answers: the board waits, the player goes back and opens it
+// again, and the new request is answered and shown at once.
 //
 // With nothing listening at the service's address (the default build's), or
 // with a service whose answer never ends, the board ends its wait on its error
-// line, and the game's memory stays within bounds meanwhile.
+// line, and the game's memory stays within bounds meanwhile. With a service
+// that never answers, the board shows its error line within 15 s of its
+// opening, however many runs came before it; with one whose connects never
+// complete, closing the window ends the game at once.
 //
 // The machine may be busy: every step waits for the screen (or the service) to
 // show that it happened, and a key that shows no effect is pressed again, as a
@@ -21,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -205,6 +209,28 @@ protected:
         return game < 0;
     }
 
+    // The new scores the game has queued so far, by its log.
+    int scoresReported() {
+        const std::string log = readFileText(logPath);
+        int count = 0;
+        for (std::size_t at = log.find("reportScore: "); at != std::string::npos; at = log.find("reportScore: ", at + 1))
+            ++count;
+        return count;
+    }
+
+    // What a window manager sends when the player closes the window.
+    void closeWindow() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(xdisplay, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(xdisplay, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(xdisplay, window, False, NoEventMask, &event);
+        XFlush(xdisplay);
+    }
+
     int listRequestsReceived() {
         int count = 0;
         for (const recordedrequest& request : service.received()) count += isListRequest(request) ? 1 : 0;
@@ -231,35 +257,20 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
     ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << readFileText(logPath);
 
-    // The held answer must reach the game before the post's deadline (15 s) runs
-    // out, or there is no late answer to drop; a machine too busy to open the
-    // other board in time gets another go.
-    constexpr auto heldAtMost = 10s;
-    bool inTime = false;
-    for (int attempt = 0; attempt < 3 && !inTime; ++attempt) {
-        const int listsBefore = listRequestsReceived();
-        ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << readFileText(logPath);
-        ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
-        const recordedrequest held = service.received().back();
-        EXPECT_EQ(difficultyOf(held), 2);
-        ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-        ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << readFileText(logPath);
-        ASSERT_TRUE(pressUntilScreen("Tab", "06-waiting-first-level",
-                                     [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-            << readFileText(logPath);
-        // The first level's request now waits in the game behind the held one.
-        inTime = std::chrono::steady_clock::now() - held.arrived < heldAtMost;
-
-        // The late answer for the second level comes first, then the first level's.
-        service.releaseHeld();
-        EXPECT_EQ(settledRows("07-first-level-list"), 1) << "the first level's one row, not the second level's two";
-        EXPECT_EQ(difficultyOf(service.received().back()), 1);
-        if (!inTime) {
-            ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-            ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << readFileText(logPath);
-        }
-    }
-    ASSERT_TRUE(inTime) << "the late answer never came while the first level's list was awaited";
+    const int listsBefore = listRequestsReceived();
+    ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << readFileText(logPath);
+    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
+    EXPECT_EQ(difficultyOf(service.received().back()), 2);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Tab", "06-waiting-first-level",
+                                 [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+        << readFileText(logPath);
+    // The held request was dropped when the player left its board: the first
+    // level's list comes while the second level's answer is still held.
+    EXPECT_EQ(settledRows("07-first-level-list"), 1) << "the first level's one row, not the second level's two";
+    EXPECT_EQ(difficultyOf(service.received().back()), 1);
+    service.releaseHeld();
 
     // From now on the service sends every list one byte a second.
     service.answerBy([](const recordedrequest& request) {
@@ -271,10 +282,11 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
         }
         return answer;
     });
-    const int listsBefore = listRequestsReceived();
+    const int listsBeforeTrickle = listRequestsReceived();
     ASSERT_TRUE(pressUntilScreen("Escape", "08-ring", ringShown)) << readFileText(logPath);
     ASSERT_TRUE(pressUntilScreen("Tab", "09-waiting-trickle", waitingShown)) << readFileText(logPath);
-    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
+    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBeforeTrickle + 1; }, 60s))
+        << readFileText(logPath);
     std::this_thread::sleep_for(2000ms);
     EXPECT_TRUE(waitingShown(screenshot("09-waiting-trickle"))) << "a trickle is no answer yet";
 
@@ -288,7 +300,8 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     ASSERT_TRUE(pressUntilScreen("Tab", "11-waiting-again",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
         << readFileText(logPath);
-    // The trickling post runs out of time within 15 s; the new request follows.
+    // The trickling post was dropped when the player left: the new request
+    // goes out and is answered at once.
     EXPECT_EQ(settledRows("12-list-after-trickle"), 1) << readFileText(logPath);
 
     // Out: the ring, the title, quit. The log is whole once the game has ended.
@@ -296,9 +309,9 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     ASSERT_TRUE(pressUntilScreen("Escape", "14-title", titleShown)) << readFileText(logPath);
     ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
     EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    // A request dropped because its board was left is no failure.
     const std::string log = readFileText(logPath);
-    EXPECT_NE(log.find("dropped as stale"), std::string::npos) << log;
-    EXPECT_NE(log.find("failed: no complete answer within 15000 ms"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[ofxHttpUtils:error]"), std::string::npos) << log;
 }
 
 // The default build's address has nothing listening: each request is refused at
@@ -358,4 +371,87 @@ TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
     EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
     EXPECT_NE(readFileText(logPath).find("failed: trailer fields longer than 64 KiB"), std::string::npos)
         << readFileText(logPath);
+}
+
+// The service takes every request and never answers (an overloaded service).
+// Each run queues a new score at its start or its end, and a list request at
+// its start; after a few runs the board, opened from the ring, still shows its
+// error line within 15 s of its opening: its request goes out at once, not
+// behind the others.
+TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverAnswers) {
+    cannedanswer silent;
+    silent.silent = true;
+    service.answerWith(silent);
+    startGame();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    // Space starts a run from the ring and again from the game-over screen;
+    // a run without turning ends within seconds.
+    constexpr int scoresWanted = 4;
+    for (int press = 0; press < 300 && scoresReported() < scoresWanted; ++press) key("space");
+    ASSERT_GE(scoresReported(), scoresWanted) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "02-ring", ringShown)) << readFileText(logPath);
+
+    // Timed from the press that opened the board.
+    auto opened = std::chrono::steady_clock::now();
+    bool waiting = false;
+    for (int press = 0; press < 4 && !waiting; ++press) {
+        opened = std::chrono::steady_clock::now();
+        key("Tab");
+        waiting = eventually([this] { return waitingShown(screenshot("03-waiting")); }, 10s);
+    }
+    ASSERT_TRUE(waiting) << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s)) << readFileText(logPath);
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
+    // 15 s is the promise; the rest is what a loaded machine adds to drawing
+    // the error line and taking the screenshot that finds it.
+    EXPECT_LT(tookMs, 22000);
+
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "06-title", titleShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
+    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+}
+
+// The service's address takes no connection (a firewall that drops packets):
+// closing the window while the board's connect hangs ends the game within
+// 0.5 s, not when the connect gives up.
+TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAtOnce) {
+    hangingconnectlistener unreachable;
+    ASSERT_TRUE(unreachable.ready()) << "every connect was answered";
+    startGame(unreachable.baseAddress());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("Tab", [&unreachable] { return unreachable.connectsWaiting() > 0; }))
+        << readFileText(logPath);
+
+    // Timed until the game lets the connect go, and until it has ended.
+    const auto before = std::chrono::steady_clock::now();
+    const auto msSince = [before] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before)
+            .count();
+    };
+    closeWindow();
+    int status = 0;
+    bool gone = false;
+    long long letGoMs = -1;
+    while (!gone && msSince() < 30000) {
+        if (letGoMs < 0 && unreachable.connectsWaiting() == 0) letGoMs = msSince();
+        gone = waitpid(game, &status, WNOHANG) == game;
+        if (!gone) std::this_thread::sleep_for(5ms);
+    }
+    const long long endMs = msSince();
+    ASSERT_TRUE(gone) << readFileText(logPath);
+    game = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFileText(logPath);
+    // The connect, just begun, would hold the game for its 3 s limit. An idle
+    // machine lets it go and ends the game in well under 0.5 s; the bounds
+    // leave room for a loaded one.
+    if (letGoMs < 0) letGoMs = endMs;  // let go as the game ended
+    EXPECT_LT(letGoMs, 1000);
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizer build checks for leaks at exit, which takes seconds.
+    EXPECT_LT(endMs, 2000);
+#endif
 }

@@ -398,24 +398,64 @@ cannedanswer boardAnswer(const recordedrequest& request) {
     return answer;
 }
 
+// The earlier list request, whose answer could no longer be shown, is dropped
+// at once: the later one is answered though the earlier answer never comes.
 TEST_F(ScoreService, SlowAnswerToAnEarlierListIsNotShownForALaterOne) {
-    server->answerBy(boardAnswer);
-    server->holdRequests();
-    testing::internal::CaptureStdout();
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer = boardAnswer(request);
+        answer.held = request.fields.at("difficulty") == "1";
+        return answer;
+    });
     client.getleaderboard(0);  // as a run start does
     ASSERT_TRUE(server->waitForRequests(1));
     client.getleaderboard(3);  // the player opens another board meanwhile
-    server->releaseHeld();
     const bool answered = eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; });
     const bool bothDone = eventually([this] { return client.formPoster.finishedForms() == 2; });
-    const std::string out = testing::internal::GetCapturedStdout();
+    server->releaseHeld();
     ASSERT_TRUE(answered && bothDone);
 
     client.processleaderboards();
     ASSERT_EQ(client.playerCount, 1);
     EXPECT_EQ(client.globalRows[0].name, "BOARD4");
-    EXPECT_NE(out.find("newResponse: answer to list request"), std::string::npos) << out;
-    EXPECT_EQ(out.find("stale"), out.rfind("stale")) << out;
+}
+
+// While new scores wait for a service that does not answer them, a list is
+// asked for and answered at once; the scores are then all sent, in order.
+// Leaving the board drops its list request, which then fails nothing.
+TEST_F(ScoreService, ListIsAnsweredWhileNewScoresWaitAndLeavingTheBoardDropsIt) {
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer = boardAnswer(request);
+        answer.held = request.uri == "/api/createScore" || request.fields.at("difficulty") == "2";
+        return answer;
+    });
+    for (int time = 100; time <= 300; time += 100) client.reportScore(0, time);
+    ASSERT_TRUE(server->waitForRequests(1));
+    client.getleaderboard(4);
+    ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
+    client.processleaderboards();
+    ASSERT_EQ(client.playerCount, 1);
+    EXPECT_EQ(client.globalRows[0].name, "BOARD5");
+
+    client.resetleaderboards();
+    client.getleaderboard(1);  // held
+    ASSERT_TRUE(server->waitForRequests(3));
+    client.resetleaderboards();  // the player leaves the board
+    EXPECT_TRUE(eventually([this] { return client.formPoster.finishedForms() == 2; }));
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateIdle);
+
+    std::vector<std::string> scores;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(eventually([&] {
+            scores.clear();
+            for (const recordedrequest& request : server->received())
+                if (request.uri == "/api/createScore") scores.push_back(request.fields.at("score"));
+            return scores.size() == static_cast<std::size_t>(k + 1);
+        }));
+        server->releaseHeld();
+    }
+    EXPECT_EQ(scores, (std::vector<std::string>{"100", "200", "300"}));
+    EXPECT_TRUE(eventually([this] { return client.formPoster.finishedForms() == 5; }));
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateIdle);
 }
 
 TEST_F(ScoreService, NewScoreAnswerIsNotTakenAsTheList) {

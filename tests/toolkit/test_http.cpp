@@ -1,6 +1,7 @@
 // The form poster against a real HTTP server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +29,26 @@ ofxHttpForm postForm(const std::string& action) {
     form.method = OFX_HTTP_POST;
     form.action = action;
     return form;
+}
+
+ofxHttpForm newestOnlyForm(const std::string& action, std::uint64_t tag) {
+    ofxHttpForm form = postForm(action);
+    form.newestOnly = true;
+    form.tag = tag;
+    return form;
+}
+
+std::vector<std::uint64_t> tagsOf(const std::vector<ofxHttpResponse>& answers) {
+    std::vector<std::uint64_t> tags;
+    for (const ofxHttpResponse& answer : answers) tags.push_back(answer.formTag);
+    return tags;
+}
+
+// The paths of the requests received, in the order they came.
+std::vector<std::string> pathsReceived(testhttpserver& server) {
+    std::vector<std::string> paths;
+    for (const recordedrequest& request : server.received()) paths.push_back(request.uri);
+    return paths;
 }
 
 class HttpPoster : public httpservertest {
@@ -296,6 +317,122 @@ TEST_F(HttpPoster, StopCutsAPostInFlightShortAndDeliversNothing) {
     EXPECT_TRUE(collector.taken().empty());
     EXPECT_TRUE(collector.failed().empty()) << "a post cut short by stop is no failure";
     EXPECT_EQ(server->received().size(), 1u);
+}
+
+// Forms in order go out one at a time, each only once the one before it is
+// done with, however long that takes; a newest-only form goes out at once
+// beside them and is answered while they wait.
+TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.held = request.uri.rfind("/post", 0) == 0;
+        answer.body = "answer to " + request.uri;
+        return answer;
+    });
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        ofxHttpForm form = postForm(server->baseAddress() + "/post" + std::to_string(i));
+        form.tag = i + 1;
+        poster.addForm(form);
+    }
+    ASSERT_TRUE(server->waitForRequests(1));
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 9));
+    ASSERT_TRUE(eventually([this] { return !collector.taken().empty(); })) << "the list waited behind the posts";
+    EXPECT_EQ(tagsOf(collector.taken()), std::vector<std::uint64_t>{9});
+
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string path = "/post" + std::to_string(i);
+        ASSERT_TRUE(eventually([&] {
+            const std::vector<std::string> paths = pathsReceived(*server);
+            return std::find(paths.begin(), paths.end(), path) != paths.end();
+        })) << path;
+        // The next one is not sent while this one waits for its answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<std::string> paths = pathsReceived(*server);
+        EXPECT_EQ(std::count_if(paths.begin(), paths.end(),
+                                [](const std::string& each) { return each.rfind("/post", 0) == 0; }),
+                  static_cast<long>(i + 1));
+        server->releaseHeld();
+    }
+    ASSERT_TRUE(waitForFinished(poster, 4));
+    EXPECT_EQ(pathsReceived(*server), (std::vector<std::string>{"/post0", "/list", "/post1", "/post2"}));
+    EXPECT_EQ(tagsOf(collector.taken()), (std::vector<std::uint64_t>{9, 1, 2, 3}));
+    EXPECT_TRUE(collector.failed().empty());
+}
+
+// A newer newest-only form takes the place of the one still queued, and cuts
+// the one in progress short: neither raises an answer or a failure, and the
+// newer one is answered at once, though the older one's answer never comes.
+// Forms in order are neither dropped nor cut short.
+TEST_F(HttpPoster, NewerNewestOnlyFormReplacesTheOneQueuedOrInProgress) {
+    poster.stop();
+    poster.setDeadline(60000);  // the held answer could hold the lane a minute
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.held = request.uri == "/held";
+        answer.body = "answer to " + request.uri;
+        return answer;
+    });
+    // Queued while no worker runs: only the newest of them is kept.
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/replaced", 1));
+    poster.addForm(postForm(server->baseAddress() + "/post"));
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/held", 2));
+    EXPECT_EQ(poster.queuedForms(), 2u);
+    EXPECT_EQ(poster.finishedForms(), 1u);
+    poster.start();
+    ASSERT_TRUE(eventually([this] { return server->received().size() == 2; }));
+
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/newer", 3));
+    ASSERT_TRUE(waitForFinished(poster, 4)) << "the newer form waited for the held one";
+    server->releaseHeld();
+    std::vector<std::string> paths = pathsReceived(*server);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{"/held", "/newer", "/post"}));
+    std::vector<std::uint64_t> tags = tagsOf(collector.taken());
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags, (std::vector<std::uint64_t>{0, 3}));
+    EXPECT_TRUE(collector.failed().empty());
+
+    // Dropped with nothing newer: the lane is free for the next one.
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/held", 4));
+    ASSERT_TRUE(eventually([this] { return server->received().size() == 4; }));
+    poster.dropNewestOnlyForm();
+    ASSERT_TRUE(waitForFinished(poster, 5));
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/after", 5));
+    ASSERT_TRUE(waitForFinished(poster, 6));
+    server->releaseHeld();
+    EXPECT_EQ(tagsOf(collector.taken()).back(), 5u);
+    EXPECT_TRUE(collector.failed().empty());
+}
+
+// A connect that never completes (a firewall that drops packets) holds neither
+// a newer newest-only form nor stop: both let it go at once, though the
+// connect's own limit is far away.
+TEST_F(HttpPoster, ConnectThatHangsHoldsNeitherANewerFormNorStop) {
+    hangingconnectlistener unreachable;
+    ASSERT_TRUE(unreachable.ready()) << "every connect was answered";
+    poster.stop();
+    poster.setTimeouts(60000, 2000, 60000);
+    poster.setDeadline(60000);
+    poster.start();
+    server->answerWith(200, "reached");
+
+    poster.addForm(newestOnlyForm(unreachable.baseAddress() + "/list", 1));
+    ASSERT_TRUE(eventually([&unreachable] { return unreachable.connectsWaiting() == 1; }));
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 2));
+    ASSERT_TRUE(waitForFinished(poster, 2)) << "the newer form waited for the connect";
+    EXPECT_EQ(tagsOf(collector.taken()), std::vector<std::uint64_t>{2});
+    EXPECT_TRUE(eventually([&unreachable] { return unreachable.connectsWaiting() == 0; }))
+        << "the connect was never let go";
+
+    poster.addForm(postForm(unreachable.baseAddress() + "/score"));
+    ASSERT_TRUE(eventually([&unreachable] { return unreachable.connectsWaiting() == 1; }));
+    const auto before = std::chrono::steady_clock::now();
+    poster.stop();
+    const auto waited = std::chrono::steady_clock::now() - before;
+    // A bound for a failure only: the connect alone would hold it a minute.
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(unreachable.connectsWaiting(), 0);
+    EXPECT_TRUE(collector.failed().empty()) << "a post let go is no failure";
 }
 
 TEST(HttpPosterLifecycle, StopWithoutStartAndTwiceIsHarmless) {

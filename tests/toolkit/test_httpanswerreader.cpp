@@ -132,4 +132,44 @@ TEST(HttpAnswerReader, HeadsAndTrailersAreHeldToTheirLimitsWhateverTheSlicing) {
     }
 }
 
+// One trailer field may take the whole section's limit, as a header field may,
+// far past the limit of a chunk line; a field or section past it is refused,
+// and the reader never holds more than the limit and one receive.
+TEST(HttpAnswerReader, ATrailerFieldMayTakeTheSectionsWholeLimit) {
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n";
+    const std::string nearLimit = "X-Long: " + std::string(fieldLimit - 100, 't') + "\r\n";
+    struct trailercase {
+        const char* what;
+        std::string trailers;
+        std::string named;  // its fault; none when the answer is complete
+    };
+    const trailercase cases[] = {
+        {"one field past a chunk line's limit", "X-Long: " + std::string(4 * lineLimit, 't') + "\r\n\r\n", ""},
+        {"one field near the section's limit", nearLimit + "\r\n", ""},
+        {"that field and another past the limit", nearLimit + "X-More: " + std::string(200, 'm') + "\r\n\r\n",
+         "trailer fields longer than 64 KiB"},
+        {"one field past the section's limit", "X-Long: " + std::string(fieldLimit, 't') + "\r\n\r\n",
+         "trailer fields longer than 64 KiB"},
+    };
+    for (const trailercase& trailer : cases) {
+        const std::string answer = chunked + trailer.trailers;
+        for (std::size_t slice : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, answer.size()}) {
+            slicedanswer source(answer, " ", answer.size(), slice);
+            answerreader reader(source);
+            Poco::Net::HTTPResponse head;
+            std::string body;
+            ASSERT_TRUE(reader.readHead(head)) << trailer.what;
+            const answerreader::bodyresult result = reader.readBody(head, 1024, body);
+            EXPECT_EQ(result, trailer.named.empty() ? answerreader::bodyresult::complete
+                                                    : answerreader::bodyresult::failed)
+                << trailer.what << ", receives of " << slice;
+            EXPECT_EQ(reader.failure(), trailer.named) << trailer.what << ", receives of " << slice;
+            if (trailer.named.empty()) {
+                EXPECT_EQ(body, "ok") << trailer.what;
+            }
+            EXPECT_LE(source.mostHeld, fieldLimit + slice) << trailer.what << ", receives of " << slice;
+        }
+    }
+}
+
 }  // namespace

@@ -3,13 +3,21 @@
 // records every request and answers with a canned status and body, chosen per
 // request when a test needs that; an answer can also be raw bytes that no correct
 // server would send, sent at once, one byte at a time or followed by a part sent
-// again and again, and the connection can stay open after them. It can hold
-// requests unanswered until released, to catch a post in flight.
+// again and again, and the connection can stay open after them or with nothing
+// sent at all. It can hold requests unanswered until released, to catch a post
+// in flight. A second kind of listener takes no connection at all: connects to
+// it hang.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <map>
@@ -61,6 +69,9 @@ struct cannedanswer {
     // After the raw answer the connection stays open until the client closes it
     // (or a minute has passed), as a server that keeps connections alive does.
     bool keepOpen = false;
+    // Nothing is sent: the connection stays open until the client closes it (or
+    // a minute has passed), as a service that accepts and never answers.
+    bool silent = false;
     // Wait for the next releaseHeld before answering: a slow answer.
     bool held = false;
     // Then wait this long before answering.
@@ -175,7 +186,7 @@ private:
                 }
                 owner.changed.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return owner.closing; });
             }
-            if (answer.raw.empty()) {
+            if (answer.raw.empty() && !answer.silent) {
                 response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
                 response.setContentType("text/xml");
                 response.setContentLength(static_cast<std::streamsize>(answer.body.size()));
@@ -191,7 +202,8 @@ private:
         void sendRaw(Poco::Net::StreamSocket& connection, const cannedanswer& answer) {
             try {
                 if (answer.trickleMs <= 0) {
-                    connection.sendBytes(answer.raw.data(), static_cast<int>(answer.raw.size()), MSG_NOSIGNAL);
+                    if (!answer.raw.empty())
+                        connection.sendBytes(answer.raw.data(), static_cast<int>(answer.raw.size()), MSG_NOSIGNAL);
                 } else {
                     for (char byte : answer.raw) {
                         connection.sendBytes(&byte, 1, MSG_NOSIGNAL);
@@ -210,7 +222,7 @@ private:
                 // The client's close makes the connection readable (its end, or
                 // a reset that throws).
                 char ignored[256];
-                while (answer.keepOpen && !closingNow() && std::chrono::steady_clock::now() < giveUp) {
+                while ((answer.keepOpen || answer.silent) && !closingNow() && std::chrono::steady_clock::now() < giveUp) {
                     if (connection.poll(Poco::Timespan(0, 100000), Poco::Net::Socket::SELECT_READ) &&
                         connection.receiveBytes(ignored, sizeof ignored) <= 0)
                         break;
@@ -273,6 +285,72 @@ private:
 
     Poco::Net::ServerSocket socket;
     Poco::Net::HTTPServer server;
+};
+
+// A listener on 127.0.0.1 that connects never reach, as behind a firewall that
+// drops packets: it listens with a backlog of 0 and never accepts, and its
+// accept queue is filled by connects of its own, so the SYN of every later
+// connect goes unanswered.
+class hangingconnectlistener {
+public:
+    hangingconnectlistener() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        socklen_t length = sizeof address;
+        const auto* any = reinterpret_cast<sockaddr*>(&address);
+        if (listener < 0 || bind(listener, any, sizeof address) != 0 || listen(listener, 0) != 0 ||
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port = ntohs(address.sin_port);
+        // Connects of its own, until one no longer completes.
+        for (int k = 0; k < 16 && !full; ++k) {
+            const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(filler, any, sizeof address);
+            pollfd waiting{filler, POLLOUT, 0};
+            if (poll(&waiting, 1, 300) == 1) {
+                fillers.push_back(filler);
+            } else {
+                close(filler);
+                full = true;
+            }
+        }
+    }
+    ~hangingconnectlistener() {
+        for (int filler : fillers) close(filler);
+        if (listener >= 0) close(listener);
+    }
+    hangingconnectlistener(const hangingconnectlistener&) = delete;
+    hangingconnectlistener& operator=(const hangingconnectlistener&) = delete;
+
+    // False when the machine answered every connect: no test can hang one.
+    bool ready() const { return full; }
+    std::string baseAddress() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    // Connects to it, from any process, that wait for an answer to their SYN
+    // (state 02 in the system's table of TCP sockets).
+    int connectsWaiting() const {
+        char remote[32];
+        std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
+        std::ifstream table("/proc/net/tcp");
+        int waiting = 0;
+        std::string line;
+        std::getline(table, line);  // the column names
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, peer, state;
+            fields >> slot >> local >> peer >> state;
+            if (peer == remote && state == "02") ++waiting;
+        }
+        return waiting;
+    }
+
+private:
+    int listener = -1;
+    unsigned port = 0;
+    bool full = false;
+    std::vector<int> fillers;
 };
 
 // One server for the whole suite.
