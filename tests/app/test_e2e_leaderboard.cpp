@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "app/desktopgametest.h"
+#include "app/closerequest.h"
 #include "toolkit/test_httpserver.h"
 
 namespace {
@@ -219,17 +220,7 @@ protected:
     }
 
     // What a window manager sends when the player closes the window.
-    void closeWindow() {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(xdisplay, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(xdisplay, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(xdisplay, window, False, NoEventMask, &event);
-        XFlush(xdisplay);
-    }
+    void closeWindow() { sendCloseRequest(xdisplay, window); }
 
     int listRequestsReceived() {
         int count = 0;

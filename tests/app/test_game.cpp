@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/windowtestkit.h"
+#include "app/closerequest.h"
 #include "save/savetestsupport.h"
 
 extern char** environ;
@@ -154,15 +155,7 @@ struct gamefixture : ::testing::Test {
     void sendCloseRequest() {
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = static_cast<Window>(std::stoul(windowId));
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-        XFlush(display);
+        ::sendCloseRequest(display, static_cast<Window>(std::stoul(windowId)));
         XCloseDisplay(display);
     }
 };

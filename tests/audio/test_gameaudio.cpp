@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 
 #include "app/processtestkit.h"
+#include "app/closerequest.h"
 #include "app/screenshotkit.h"
 
 extern char** environ;
@@ -85,17 +86,7 @@ bool requestClose(const std::string& title) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
     const Window window = findWindow(display, DefaultRootWindow(display), title);
-    if (window != 0) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
-    }
+    if (window != 0) sendCloseRequest(display, window);
     XCloseDisplay(display);
     return window != 0;
 }
