@@ -395,9 +395,10 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
     EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s)) << readFileText(logPath);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
-    // 15 s is the promise; the rest is what a loaded machine adds to drawing
-    // the error line and taking the screenshot that finds it.
-    EXPECT_LT(tookMs, 22000);
+    // 15 s is the promise (a silent service is given up after 10 s without
+    // bytes); the second more is what a loaded machine adds to drawing the
+    // error line and taking the screenshot that finds it.
+    EXPECT_LT(tookMs, 16000);
 
     ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << readFileText(logPath);
     ASSERT_TRUE(pressUntilScreen("Escape", "06-title", titleShown)) << readFileText(logPath);
@@ -443,6 +444,6 @@ TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAt
     EXPECT_LT(letGoMs, 1000);
 #ifndef __SANITIZE_ADDRESS__
     // The sanitizer build checks for leaks at exit, which takes seconds.
-    EXPECT_LT(endMs, 2000);
+    EXPECT_LT(endMs, 1000);
 #endif
 }
