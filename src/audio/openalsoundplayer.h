@@ -146,6 +146,9 @@ private:
     void silenceGroup();
     bool silenceRampDone() const;
     bool rebuildQueue();
+    // With streamLock held (or before the thread runs): the free lists hold
+    // every stream buffer from bufferIds[first] on, each with its channel.
+    void freeBuffersFrom(size_t first);
     // Each with streamLock held: the buffers the group's sources have played
     // go back to the free lists; the next chunk is decoded into a free buffer of
     // every channel (false when the thread must end); every source plays.

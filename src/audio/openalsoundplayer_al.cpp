@@ -226,7 +226,7 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
             queuedChunks.push_back({decodedFloats, 0});
             decodeChunk(std::string());
             alSourceQueueBuffers(source, 2, bufferIds.data());
-            freeBuffers.assign(1, std::vector<uint32_t>(bufferIds.begin() + 2, bufferIds.end()));
+            freeBuffersFrom(2);
         }
         alSourcef(source, AL_PITCH, 1.0f);
         writeGain(0, 1.0f);
@@ -252,11 +252,7 @@ bool ofOpenALSoundPlayer::openSound(const std::string& givenPath, bool stream) {
         }
     }
     // Open queues two chunks, as a start does; the other buffers wait.
-    if (stream) {
-        freeBuffers.assign(static_cast<size_t>(channels), {});
-        for (size_t i = 2 * static_cast<size_t>(channels); i < bufferIds.size(); ++i)
-            freeBuffers[i % static_cast<size_t>(channels)].push_back(bufferIds[i]);
-    }
+    if (stream) freeBuffersFrom(2 * static_cast<size_t>(channels));
     for (int c = 0; c < channels; ++c) {
         const ALuint source = sourceIds[c];
         alSource3f(source, AL_POSITION, c == 0 ? -1.0f : 1.0f, 0.0f, 0.0f);
@@ -726,13 +722,19 @@ bool ofOpenALSoundPlayer::silenceRampDone() const {
     return framesPlayed() - silencedAtFrame >= static_cast<int64_t>(frames);
 }
 
+void ofOpenALSoundPlayer::freeBuffersFrom(size_t first) {
+    // Buffer i belongs to channel i modulo the channel count.
+    const size_t channels = static_cast<size_t>(channelCount);
+    freeBuffers.assign(channels, {});
+    for (size_t i = first; i < bufferIds.size(); ++i) freeBuffers[i % channels].push_back(bufferIds[i]);
+}
+
 bool ofOpenALSoundPlayer::rebuildQueue() {
     const size_t channels = static_cast<size_t>(channelCount);
     alSourceStopv(static_cast<ALsizei>(channels), sourceIds.data());
     // A stopped source lets go of its whole queue at once.
-    freeBuffers.assign(channels, {});
     for (size_t c = 0; c < channels; ++c) alSourcei(sourceIds[c], AL_BUFFER, 0);
-    for (size_t i = 0; i < bufferIds.size(); ++i) freeBuffers[i % channels].push_back(bufferIds[i]);
+    freeBuffersFrom(0);
     queuedChunks.clear();
     silenced = false;
     freshQueuePending = false;

@@ -170,9 +170,7 @@ void ofxHttpUtils::addForm(const ofxHttpForm& form) {
     std::lock_guard<std::mutex> lock(stateLock);
     if (form.newestOnly) {
         // The answer to an older one could no longer be used.
-        formsFinished += newestLane.forms.size();
-        newestLane.forms.clear();
-        cutPostInProgress(newestLane);
+        dropNewestOnlyFormLocked();
         newestLane.forms.push_back({form, steadyclock::now()});
     } else {
         orderedLane.forms.push_back({form, steadyclock::now()});
@@ -181,6 +179,10 @@ void ofxHttpUtils::addForm(const ofxHttpForm& form) {
 
 void ofxHttpUtils::dropNewestOnlyForm() {
     std::lock_guard<std::mutex> lock(stateLock);
+    dropNewestOnlyFormLocked();
+}
+
+void ofxHttpUtils::dropNewestOnlyFormLocked() {
     formsFinished += newestLane.forms.size();
     newestLane.forms.clear();
     cutPostInProgress(newestLane);

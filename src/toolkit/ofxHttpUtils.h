@@ -158,6 +158,7 @@ private:
     // With stateLock held.
     bool cutShort(const lane& own) const { return stopRequested || own.cutRequested; }
     void cutPostInProgress(lane& own);
+    void dropNewestOnlyFormLocked();  // with stateLock held
     void reportFailure(const ofxHttpForm& form, const std::string& fault);
 
     int connectTimeoutMs = 3000;
