@@ -84,7 +84,15 @@ void scoreclass::getleaderboard(int board) {
     leaderboardForm.addFormField("order", "desc");
     leaderboardForm.addFormField("limit", "100");
     leaderboardForm.addFormField("difficulty", std::to_string(board + 1));
-    if (serviceConfigured()) formPoster.addForm(leaderboardForm);
+    if (serviceConfigured()) {
+        formPoster.addForm(leaderboardForm);
+        return;
+    }
+    // No list can come: the board shows its error line at once instead of
+    // waiting for ever.
+    std::lock_guard<std::mutex> lock(responseLock);
+    listFailed = true;
+    requestState = stateAnswered;
 }
 
 void scoreclass::reportScore(int board, int timeSteps) {

@@ -2,9 +2,10 @@
 // Client of the online leaderboard service: posts best times, asks for the best
 // scores of a board and turns the answer into the table the leaderboard screen
 // shows. Requests go out on the form facility's worker threads: new scores one
-// at a time in the order made, a list request at once beside them, replacing
-// an older list request. Answers come back on those threads into newResponse
-// and requestFailed. Everything else runs on the main thread.
+// at a time in the order made, a list request beside them as soon as the scores
+// made before it were sent, replacing an older list request. Answers come back
+// on those threads into newResponse and requestFailed. Everything else runs on
+// the main thread.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -49,8 +50,10 @@ public:
 
     // Queues a request for the best scores of board 0..5 under a number of its
     // own, which becomes the latest list request; requestState := 1. It goes
-    // out at once, and an older list request still queued or in progress is
-    // dropped: its answer could never be shown.
+    // out once the new scores queued before it were sent (a few seconds at
+    // most), beside the ones still waiting for an answer; an older list request
+    // still queued or in progress is dropped: its answer could never be shown.
+    // With no service address it fails at once (requestState 6, no list).
     void getleaderboard(int board);
     // Queues a new score (a time in steps) for board 0..5 under userName. New
     // scores are all sent, one at a time in the order made.

@@ -172,6 +172,7 @@ bool answerreader::readLine(std::string& line, std::size_t maxBytes, const char*
     }
     if (end - used > maxBytes) return fail(tooLong);
     line.assign(received, used, end - used);
+    lastLineBytes = end + 1 - used;
     used = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
@@ -242,9 +243,11 @@ answerreader::bodyresult answerreader::readChunked(std::size_t maxBytes, std::st
     // after the last chunk has still sent the whole body.
     const char* const trailersTooLong = "trailer fields longer than 64 KiB";
     std::size_t trailerBytes = 0;
-    while (readLine(line, maxFieldBytes - trailerBytes, trailersTooLong)) {
+    // The room is for whole fields, line breaks included; the closing empty
+    // line takes none, though the CR of its CRLF is read as part of the line.
+    while (readLine(line, maxFieldBytes - trailerBytes + 1, trailersTooLong)) {
         if (line.empty()) return bodyresult::complete;
-        trailerBytes += line.size() + 2;  // with its line break
+        trailerBytes += lastLineBytes;
         if (trailerBytes > maxFieldBytes) {
             fail(trailersTooLong);
             return bodyresult::failed;

@@ -65,6 +65,7 @@ private:
     std::size_t used = 0;
     int statusCode = 0;
     bool ended = false;  // the answer's bytes have all come
+    std::size_t lastLineBytes = 0;  // the last line read, as received with its line break
     std::string fault;
 };
 

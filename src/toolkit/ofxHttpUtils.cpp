@@ -65,8 +65,8 @@ std::string encodeFields(const ofxHttpForm& form) {
     return body.str();
 }
 
-std::string noAnswerWithin(int deadlineMs) {
-    return "no complete answer within " + std::to_string(deadlineMs) + " ms";
+std::string noAnswerWithin(int limitMs) {
+    return "no complete answer within " + std::to_string(limitMs) + " ms";
 }
 
 // The answer's bytes as the connection brings them. Every wait is bounded by
@@ -74,18 +74,18 @@ std::string noAnswerWithin(int deadlineMs) {
 // sends one byte at a time is given up in time.
 class socketsource : public answersource {
 public:
-    socketsource(Poco::Net::StreamSocket& socket, steadyclock::time_point deadline, int idleMs, int deadlineMs)
-        : socket(socket), deadline(deadline), idleMs(idleMs), deadlineMs(deadlineMs) {}
+    socketsource(Poco::Net::StreamSocket& socket, steadyclock::time_point deadline, int idleMs, int limitMs)
+        : socket(socket), deadline(deadline), idleMs(idleMs), limitMs(limitMs) {}
 
     bool receive(std::string& into, std::string& fault) override {
         const int left = millisLeft(deadline);
         if (left <= 0) {
-            fault = noAnswerWithin(deadlineMs);
+            fault = noAnswerWithin(limitMs);
             return false;
         }
         const int wait = std::min(left, idleMs);
         if (!socket.poll(millis(wait), Poco::Net::Socket::SELECT_READ)) {
-            fault = wait == left ? noAnswerWithin(deadlineMs) : "no data for " + std::to_string(idleMs) + " ms";
+            fault = wait == left ? noAnswerWithin(limitMs) : "no data for " + std::to_string(idleMs) + " ms";
             return false;
         }
         char block[receiveBlockBytes];
@@ -99,7 +99,7 @@ private:
     Poco::Net::StreamSocket& socket;
     steadyclock::time_point deadline;
     int idleMs;
-    int deadlineMs;
+    int limitMs;
 };
 
 }  // namespace
@@ -137,6 +137,9 @@ void ofxHttpUtils::stop() {
             each->forms.clear();
             cutPostInProgress(*each);
         }
+        // The ordered forms dropped will never go out: nothing waits for them
+        // after a restart.
+        orderedFormsOut = orderedFormsAsked;
     }
     wakeWorkers.notify_all();
     for (lane* each : {&orderedLane, &newestLane}) {
@@ -151,6 +154,7 @@ void ofxHttpUtils::stop() {
 void ofxHttpUtils::cutPostInProgress(lane& own) {
     if (!own.posting) return;
     own.cutRequested = true;
+    orderedProgress.notify_all();  // a form waiting for earlier ones
     if (own.activeLookup) own.activeLookup->cancel();
     if (own.activeConnection) {
         try {
@@ -171,9 +175,9 @@ void ofxHttpUtils::addForm(const ofxHttpForm& form) {
     if (form.newestOnly) {
         // The answer to an older one could no longer be used.
         dropNewestOnlyFormLocked();
-        newestLane.forms.push_back({form, steadyclock::now()});
+        newestLane.forms.push_back({form, steadyclock::now(), orderedFormsAsked});
     } else {
-        orderedLane.forms.push_back({form, steadyclock::now()});
+        orderedLane.forms.push_back({form, steadyclock::now(), ++orderedFormsAsked});
     }
 }
 
@@ -205,6 +209,8 @@ void ofxHttpUtils::setTimeouts(int connectMs, int sendMs, int receiveMs) {
 }
 
 void ofxHttpUtils::setDeadline(int ms) { deadlineMs = ms; }
+
+void ofxHttpUtils::setEarlierFormsWait(int ms) { earlierFormsWaitMs = ms; }
 
 void ofxHttpUtils::setMaxBodyBytes(std::size_t bytes) { maxBodyBytes = bytes; }
 
@@ -239,7 +245,10 @@ void ofxHttpUtils::threadedFunction(lane& own) {
                 (next.form.newestOnly ? next.asked : steadyclock::now()) + std::chrono::milliseconds(deadlineMs);
             ofxHttpResponse response;
             std::string fault;
-            const postresult result = postForm(own, next.form, deadline, response, fault);
+            const postresult result = !next.form.newestOnly || awaitEarlierForms(own, next)
+                                          ? postForm(own, next, deadline, response, fault)
+                                          : postresult::cutShort;
+            if (!next.form.newestOnly) orderedFormOut(next);
             bool wanted = false;
             {
                 // An answer or failure that stop or a newer form overtook is not
@@ -257,6 +266,22 @@ void ofxHttpUtils::threadedFunction(lane& own) {
         wakeWorkers.wait_for(lock, std::chrono::milliseconds(passPauseMs), [this] { return stopRequested; });
         if (stopRequested) return;
     }
+}
+
+bool ofxHttpUtils::awaitEarlierForms(lane& own, const queuedform& next) {
+    const steadyclock::time_point bound = next.asked + std::chrono::milliseconds(earlierFormsWaitMs);
+    std::unique_lock<std::mutex> lock(stateLock);
+    orderedProgress.wait_until(lock, bound,
+                               [this, &own, &next] { return cutShort(own) || orderedFormsOut >= next.orderedAsked; });
+    return !cutShort(own);
+}
+
+void ofxHttpUtils::orderedFormOut(const queuedform& next) {
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        orderedFormsOut = std::max(orderedFormsOut, next.orderedAsked);
+    }
+    orderedProgress.notify_all();
 }
 
 bool ofxHttpUtils::awaitConnect(lane& own, Poco::Net::StreamSocket& connection, steadyclock::time_point deadline,
@@ -291,8 +316,13 @@ bool ofxHttpUtils::awaitConnect(lane& own, Poco::Net::StreamSocket& connection, 
     return true;
 }
 
-ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const ofxHttpForm& form, steadyclock::time_point deadline,
+ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const queuedform& next, steadyclock::time_point deadline,
                                                 ofxHttpResponse& response, std::string& fault) {
+    const ofxHttpForm& form = next.form;
+    // What this post really has: less than deadlineMs when its deadline
+    // counts from an asking some time ago.
+    const int limitMs = static_cast<int>(
+        std::max<long long>(std::chrono::round<std::chrono::milliseconds>(deadline - steadyclock::now()).count(), 0));
     if (form.method != OFX_HTTP_POST) {
         fault = "only form posts are supported; request dropped";
         return postresult::failed;
@@ -339,10 +369,10 @@ ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const ofxHttpForm& fo
             case hostlookup::outcome::notFound: return failed(notFound);
             case hostlookup::outcome::timedOut:
                 return failed("host name \"" + uri.getHost() + "\" not looked up within " +
-                              std::to_string(deadlineMs) + " ms");
+                              std::to_string(limitMs) + " ms");
             case hostlookup::outcome::cancelled: return postresult::cutShort;
         }
-        if (millisLeft(deadline) <= 0) return failed(noAnswerWithin(deadlineMs));
+        if (millisLeft(deadline) <= 0) return failed(noAnswerWithin(limitMs));
         // Connect here rather than inside a session, without blocking, so that
         // stop or a newer form can let a connect that hangs go at once.
         Poco::Net::StreamSocket connection;
@@ -372,8 +402,9 @@ ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const ofxHttpForm& fo
         const std::string bytes = message.str();
         // A service that closed early must not raise SIGPIPE in the game.
         connection.sendBytes(bytes.data(), static_cast<int>(bytes.size()), MSG_NOSIGNAL);
+        if (!form.newestOnly) orderedFormOut(next);
 
-        socketsource source(connection, deadline, receiveTimeoutMs, deadlineMs);
+        socketsource source(connection, deadline, receiveTimeoutMs, limitMs);
         answerreader reader(source);
         Poco::Net::HTTPResponse head;
         if (!reader.readHead(head)) return failed(reader.failure());

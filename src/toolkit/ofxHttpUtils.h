@@ -5,9 +5,11 @@
 // time:
 // - the ordered lane: every form, first in first out, each within its deadline;
 // - the newest-only lane, for forms whose answer is wanted only while no newer
-//   one was made (a list a screen waits for): such a form goes out at once,
-//   whatever the ordered lane is doing; a newer one replaces it, whether it is
-//   still queued or in progress, and its deadline counts from its asking.
+//   one was made (a list a screen waits for): such a form goes out as soon as
+//   every ordered form asked before it has been written out (sent, not yet
+//   answered), so the service has seen them; it waits for them for a bounded
+//   time, not behind their answers. A newer one replaces it, whether it is still
+//   queued, waiting or in progress, and its deadline counts from its asking.
 // Only a complete 2xx answer is raised as an answer. A post that fails (a host
 // name not found, no connection, network error, its deadline passed, an error
 // status, a redirect, a body cut short or broken) logs one line naming the fault
@@ -81,6 +83,10 @@ public:
     // Longest one post may take, connecting, sending and receiving together: a
     // service that answers one byte at a time cannot hold a worker for longer.
     static constexpr int defaultDeadlineMs = 15000;
+    // Longest a newest-only form waits, from its asking, for the ordered forms
+    // asked before it to be written out: a service that hangs on them still
+    // leaves it most of its deadline.
+    static constexpr int defaultEarlierFormsWaitMs = 5000;
 
     ofxHttpUtils();
     ~ofxHttpUtils();  // stops the workers and waits for them
@@ -99,7 +105,7 @@ public:
 
     // Appends a copy of the form to its lane's queue and returns at once. A
     // newest-only form takes the place of the newest-only form still queued and
-    // cuts the one in progress short.
+    // cuts the one waiting or in progress short.
     void addForm(const ofxHttpForm& form);
     // Drops the newest-only form queued or in progress, as a newer one would:
     // its answer is no longer wanted.
@@ -126,6 +132,9 @@ public:
     void setTimeouts(int connectMs, int sendMs, int receiveMs);
     // The whole post's limit (defaultDeadlineMs unless set). Set before start.
     void setDeadline(int deadlineMs);
+    // How long a newest-only form waits for the ordered forms asked before it
+    // (defaultEarlierFormsWaitMs unless set). Set before start.
+    void setEarlierFormsWait(int waitMs);
     void setMaxBodyBytes(std::size_t bytes);
 
 private:
@@ -134,6 +143,10 @@ private:
     struct queuedform {
         ofxHttpForm form;
         std::chrono::steady_clock::time_point asked;
+        // Ordered forms asked up to this one's asking, itself included when it
+        // is one: its place in the ordered lane, or what a newest-only form
+        // waits to see written out.
+        std::uint64_t orderedAsked = 0;
     };
 
     // One worker, the forms it posts in turn, and what of its post in progress
@@ -148,7 +161,13 @@ private:
     };
 
     void threadedFunction(lane& own);
-    postresult postForm(lane& own, const ofxHttpForm& form, std::chrono::steady_clock::time_point deadline,
+    // Holds a newest-only form until the ordered forms asked before it were
+    // written out, its wait's bound passed, or it was cut short (false).
+    bool awaitEarlierForms(lane& own, const queuedform& next);
+    // An ordered form was written out or is done with: the forms waiting on it
+    // may go.
+    void orderedFormOut(const queuedform& next);
+    postresult postForm(lane& own, const queuedform& next, std::chrono::steady_clock::time_point deadline,
                         ofxHttpResponse& response, std::string& fault);
     // Waits for the connect under way in short slices, so that a post cut short
     // is let go within one slice. True once connected; false with `ended`
@@ -165,12 +184,18 @@ private:
     int sendTimeoutMs = 5000;
     int receiveTimeoutMs = 10000;
     int deadlineMs = defaultDeadlineMs;
+    int earlierFormsWaitMs = defaultEarlierFormsWaitMs;
     std::size_t maxBodyBytes = defaultMaxBodyBytes;
 
     mutable std::mutex stateLock;
     bool stopRequested = false;          // guarded by stateLock
     std::size_t formsFinished = 0;       // guarded by stateLock
     std::condition_variable wakeWorkers;  // with stateLock: cuts the pause short on stop
+    std::uint64_t orderedFormsAsked = 0;  // guarded by stateLock
+    // Ordered forms written out or done with, counted in their order (guarded by stateLock).
+    std::uint64_t orderedFormsOut = 0;
+    // With stateLock: an ordered form went out, or a waiting form was cut short.
+    std::condition_variable orderedProgress;
 
     lane orderedLane;
     lane newestLane;

@@ -51,10 +51,11 @@ void receiveList(scoreclass& client, const std::string& body) {
     client.processleaderboards();
 }
 
-// A client that never starts its worker: answers are handed in directly.
+// A client that never starts its worker: its forms stay queued, and answers
+// are handed in directly.
 class ScoreAnswers : public ::testing::Test {
 protected:
-    scoreclass client{"", testKey, testGameId};
+    scoreclass client{"http://127.0.0.1:9", testKey, testGameId};
 };
 
 TEST_F(ScoreAnswers, ConstructionDefaults) {
@@ -302,7 +303,11 @@ TEST_F(ScoreAnswers, RequestsMoveTheStateAsTheScreensExpect) {
     EXPECT_EQ(client.friendCount, 0);
 }
 
-TEST_F(ScoreAnswers, NoAddressMeansNothingQueuedAndOneLogLine) {
+// Without a service a board's list fails at once: the board shows its error
+// line rather than waiting for ever.
+TEST(ScoreNoService, NoAddressMeansNothingQueuedOneLogLineAndAListThatFailsAtOnce) {
+    scoreclass client{"", testKey, testGameId};
+    client.playerCount = 3;
     testing::internal::CaptureStdout();
     client.getleaderboard(1);
     client.reportScore(1, 50);
@@ -313,7 +318,10 @@ TEST_F(ScoreAnswers, NoAddressMeansNothingQueuedAndOneLogLine) {
          at = out.find("no leaderboard address", at + 1))
         ++notes;
     EXPECT_EQ(notes, 1u);
-    EXPECT_EQ(client.getRequestState(), scoreclass::stateRequested);
+    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
+    client.processleaderboards();
+    EXPECT_EQ(client.playerCount, 0);
+    EXPECT_EQ(client.ownRow, -1);
 }
 
 TEST(ScoreBoards, LeaderboardIds) {
@@ -420,9 +428,13 @@ TEST_F(ScoreService, SlowAnswerToAnEarlierListIsNotShownForALaterOne) {
 }
 
 // While new scores wait for a service that does not answer them, a list is
-// asked for and answered at once; the scores are then all sent, in order.
-// Leaving the board drops its list request, which then fails nothing.
+// asked for: it waits for the scores made before it to go out only to its
+// bound, and is answered while they wait; the scores are then all sent, in
+// order. Leaving the board drops its list request, which then fails nothing.
 TEST_F(ScoreService, ListIsAnsweredWhileNewScoresWaitAndLeavingTheBoardDropsIt) {
+    client.stop();
+    client.formPoster.setEarlierFormsWait(500);
+    client.init();
     server->answerBy([](const recordedrequest& request) {
         cannedanswer answer = boardAnswer(request);
         answer.held = request.uri == "/api/createScore" || request.fields.at("difficulty") == "2";
@@ -432,6 +444,7 @@ TEST_F(ScoreService, ListIsAnsweredWhileNewScoresWaitAndLeavingTheBoardDropsIt) 
     ASSERT_TRUE(server->waitForRequests(1));
     client.getleaderboard(4);
     ASSERT_TRUE(eventually([this] { return client.getRequestState() == scoreclass::stateAnswered; }));
+    EXPECT_EQ(server->received().size(), 2u) << "the list waited for a score's answer";
     client.processleaderboards();
     ASSERT_EQ(client.playerCount, 1);
     EXPECT_EQ(client.globalRows[0].name, "BOARD5");
@@ -525,7 +538,8 @@ TEST_F(ScoreService, EveryFailedListRequestEndsTheWaitWithoutRows) {
     const failedrequest requests[] = {
         {"error status", false, errorStatus, "failed: status 500 \"Internal Server Error\""},
         {"nothing listening", true, {}, "failed: Connection refused"},
-        {"time-out", false, neverAnswered, "failed: no complete answer within 1500 ms"},
+        // The time it had, counted from its asking (the facility's tests check the figure).
+        {"time-out", false, neverAnswered, "failed: no complete answer within "},
         {"cut short", false, cutShort, "failed: body ended after"},
         {"refused as no list", false, noList, ""},
     };

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -320,8 +321,9 @@ TEST_F(HttpPoster, StopCutsAPostInFlightShortAndDeliversNothing) {
 }
 
 // Forms in order go out one at a time, each only once the one before it is
-// done with, however long that takes; a newest-only form goes out at once
-// beside them and is answered while they wait.
+// done with, however long that takes; a newest-only form asked while one of
+// them waits for its answer goes out at once beside it and is answered while
+// they wait.
 TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
     server->answerBy([](const recordedrequest& request) {
         cannedanswer answer;
@@ -329,15 +331,18 @@ TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
         answer.body = "answer to " + request.uri;
         return answer;
     });
-    for (std::uint64_t i = 0; i < 3; ++i) {
+    const auto addPost = [this](std::uint64_t i) {
         ofxHttpForm form = postForm(server->baseAddress() + "/post" + std::to_string(i));
         form.tag = i + 1;
         poster.addForm(form);
-    }
+    };
+    addPost(0);
     ASSERT_TRUE(server->waitForRequests(1));
     poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 9));
-    ASSERT_TRUE(eventually([this] { return !collector.taken().empty(); })) << "the list waited behind the posts";
+    ASSERT_TRUE(eventually([this] { return !collector.taken().empty(); })) << "the list waited behind the post";
     EXPECT_EQ(tagsOf(collector.taken()), std::vector<std::uint64_t>{9});
+    addPost(1);
+    addPost(2);
 
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string path = "/post" + std::to_string(i);
@@ -357,6 +362,109 @@ TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
     EXPECT_EQ(pathsReceived(*server), (std::vector<std::string>{"/post0", "/list", "/post1", "/post2"}));
     EXPECT_EQ(tagsOf(collector.taken()), (std::vector<std::uint64_t>{9, 1, 2, 3}));
     EXPECT_TRUE(collector.failed().empty());
+}
+
+// A newest-only form goes out only once the ordered forms asked before it were
+// written out, so the service has seen them when it answers; it does not wait
+// for their answers.
+TEST_F(HttpPoster, NewestOnlyFormGoesOutOnceTheOrderedFormsBeforeItWereSent) {
+    server->answerBy([](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.delayMs = request.uri == "/list" ? 0 : 500;  // a service slow to answer new scores
+        answer.body = "answer to " + request.uri;
+        return answer;
+    });
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        ofxHttpForm form = postForm(server->baseAddress() + "/post" + std::to_string(i));
+        form.tag = i + 1;
+        poster.addForm(form);
+    }
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 9));
+    ASSERT_TRUE(waitForFinished(poster, 4));
+    EXPECT_EQ(pathsReceived(*server), (std::vector<std::string>{"/post0", "/post1", "/post2", "/list"}));
+    // Answered before the last post's answer came.
+    EXPECT_EQ(tagsOf(collector.taken()), (std::vector<std::uint64_t>{1, 2, 9, 3}));
+    EXPECT_TRUE(collector.failed().empty());
+}
+
+// Ordered forms that cannot go out (the one before them waits for an answer
+// that never comes) hold a newest-only form only to its bound, counted from its
+// asking; its deadline counts from its asking too, and its failure line says
+// the time it really had. Its wait holds neither the ordered lane nor stop, and
+// a newer form or leaving ends it at once.
+TEST_F(HttpPoster, NewestOnlyFormWaitsForEarlierFormsOnlyToItsBound) {
+    constexpr int boundMs = 1000;
+    constexpr int deadlineMs = 3000;
+    poster.stop();
+    poster.setEarlierFormsWait(boundMs);
+    poster.setDeadline(deadlineMs);
+    poster.start();
+    cannedanswer held;
+    held.held = true;
+    cannedanswer silent;
+    silent.silent = true;
+    server->answerBy([held, silent](const recordedrequest& request) {
+        return request.uri == "/post0" ? held : request.uri == "/list" ? silent : cannedanswer{};
+    });
+    poster.addForm(postForm(server->baseAddress() + "/post0"));
+    poster.addForm(postForm(server->baseAddress() + "/post1"));
+    ASSERT_TRUE(server->waitForRequests(1));
+    capturedlog log;
+    const auto asked = std::chrono::steady_clock::now();
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 9));
+    const auto listFailed = [this] {
+        const std::vector<ofxHttpFailure> failures = collector.failed();
+        return std::any_of(failures.begin(), failures.end(),
+                           [](const ofxHttpFailure& failure) { return failure.formTag == 9; });
+    };
+    ASSERT_TRUE(eventually(listFailed));
+    const auto failedAfter = std::chrono::steady_clock::now() - asked;
+    log.finish();
+
+    // The held post fails at its own deadline, about when the list does.
+    const std::vector<recordedrequest> requests = server->received();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[1].uri, "/list");
+    EXPECT_GE(requests[1].arrived - asked, std::chrono::milliseconds(boundMs));
+    EXPECT_GE(failedAfter, std::chrono::milliseconds(deadlineMs));
+    EXPECT_LT(failedAfter, std::chrono::milliseconds(deadlineMs + 5000));  // a bound for a failure only
+    const std::vector<std::string> lines = log.linesWith("/list failed");
+    ASSERT_EQ(lines.size(), 1u) << log.out << log.err;
+    const std::string said = "failed: no complete answer within ";
+    const std::size_t at = lines[0].find(said);
+    ASSERT_NE(at, std::string::npos) << lines[0];
+    const int limitMs = std::atoi(lines[0].c_str() + at + said.size());
+    EXPECT_LE(limitMs, deadlineMs - boundMs) << lines[0];
+    EXPECT_GT(limitMs, deadlineMs - boundMs - 500) << lines[0];
+
+    // Waits that a newer form, leaving, or stop end long before their bound.
+    poster.stop();
+    poster.setEarlierFormsWait(60000);
+    poster.setDeadline(60000);
+    poster.start();
+    server->releaseHeld();
+    server->clear();
+    server->answerWith(held);
+    const std::size_t failuresBefore = collector.failed().size();
+    poster.addForm(postForm(server->baseAddress() + "/post0"));
+    poster.addForm(postForm(server->baseAddress() + "/post1"));
+    ASSERT_TRUE(server->waitForRequests(1));
+    const std::size_t finishedBefore = poster.finishedForms();
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 10));
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 11));
+    ASSERT_TRUE(waitForFinished(poster, finishedBefore + 1)) << "the replaced form's wait went on";
+    poster.dropNewestOnlyForm();
+    ASSERT_TRUE(waitForFinished(poster, finishedBefore + 2)) << "the dropped form's wait went on";
+    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 12));
+    // The ordered lane goes on meanwhile.
+    server->releaseHeld();
+    ASSERT_TRUE(eventually([this] { return server->received().size() >= 2; }));
+    EXPECT_EQ(server->received()[1].uri, "/post1");
+    server->releaseHeld();
+    const auto before = std::chrono::steady_clock::now();
+    poster.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(collector.failed().size(), failuresBefore) << "a form replaced, dropped or stopped is no failure";
 }
 
 // A newer newest-only form takes the place of the one still queued, and cuts

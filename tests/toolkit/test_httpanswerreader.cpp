@@ -133,8 +133,10 @@ TEST(HttpAnswerReader, HeadsAndTrailersAreHeldToTheirLimitsWhateverTheSlicing) {
 }
 
 // One trailer field may take the whole section's limit, as a header field may,
-// far past the limit of a chunk line; a field or section past it is refused,
-// and the reader never holds more than the limit and one receive.
+// far past the limit of a chunk line; fields that fill the limit to the byte,
+// line breaks included, pass with either line end, and a field or section past
+// it is refused. The reader never holds more than the limit, the closing line's
+// CR and one receive.
 TEST(HttpAnswerReader, ATrailerFieldMayTakeTheSectionsWholeLimit) {
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n";
     const std::string nearLimit = "X-Long: " + std::string(fieldLimit - 100, 't') + "\r\n";
@@ -149,6 +151,15 @@ TEST(HttpAnswerReader, ATrailerFieldMayTakeTheSectionsWholeLimit) {
         {"that field and another past the limit", nearLimit + "X-More: " + std::string(200, 'm') + "\r\n\r\n",
          "trailer fields longer than 64 KiB"},
         {"one field past the section's limit", "X-Long: " + std::string(fieldLimit, 't') + "\r\n\r\n",
+         "trailer fields longer than 64 KiB"},
+        // "X-Long: " and the line break around the value.
+        {"fields of exactly the limit, CRLF", "X-Long: " + std::string(fieldLimit - 10, 't') + "\r\n\r\n", ""},
+        {"fields of exactly the limit, LF", "X-Long: " + std::string(fieldLimit - 9, 't') + "\n\n", ""},
+        {"fields of exactly the limit in two lines",
+         "X-A: " + std::string(100, 'a') + "\r\nX-B: " + std::string(fieldLimit - 114, 'b') + "\r\n\r\n", ""},
+        {"fields one byte past the limit, CRLF", "X-Long: " + std::string(fieldLimit - 9, 't') + "\r\n\r\n",
+         "trailer fields longer than 64 KiB"},
+        {"fields one byte past the limit, LF", "X-Long: " + std::string(fieldLimit - 8, 't') + "\n\n",
          "trailer fields longer than 64 KiB"},
     };
     for (const trailercase& trailer : cases) {
@@ -167,7 +178,7 @@ TEST(HttpAnswerReader, ATrailerFieldMayTakeTheSectionsWholeLimit) {
             if (trailer.named.empty()) {
                 EXPECT_EQ(body, "ok") << trailer.what;
             }
-            EXPECT_LE(source.mostHeld, fieldLimit + slice) << trailer.what << ", receives of " << slice;
+            EXPECT_LE(source.mostHeld, fieldLimit + 1 + slice) << trailer.what << ", receives of " << slice;
         }
     }
 }
