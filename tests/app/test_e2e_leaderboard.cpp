@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -165,6 +166,14 @@ protected:
         return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6) / 1024;
     }
 
+    // The player's own row, drawn in pulsing red (255 - pulse, 128, 128) on
+    // one of the list's lines.
+    static bool ownRowShown(const image& shot) {
+        return listShown(shot) && countPixels(shot, 130, 120, 610, 420, [](const unsigned char* p) {
+                   return p[0] > 175 && std::abs(p[1] - 128) < 20 && std::abs(p[2] - 128) < 20;
+               }) > 20;
+    }
+
     // Lines of the list that hold a row: its rank, name and time are drawn in
     // grey 192 at y 120 + 25 k.
     static int rowsShown(const image& shot) {
@@ -210,14 +219,15 @@ protected:
         return game < 0;
     }
 
-    // The new scores the game has queued so far, by its log.
-    int scoresReported() {
+    // Lines of the game's log so far that hold the text.
+    int logLines(const std::string& text) {
         const std::string log = readFileText(logPath);
         int count = 0;
-        for (std::size_t at = log.find("reportScore: "); at != std::string::npos; at = log.find("reportScore: ", at + 1))
-            ++count;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
         return count;
     }
+    // The new scores the game has queued so far.
+    int scoresReported() { return logLines("reportScore: "); }
 
     // What a window manager sends when the player closes the window.
     void closeWindow() { sendCloseRequest(xdisplay, window); }
@@ -303,6 +313,85 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     // A request dropped because its board was left is no failure.
     const std::string log = readFileText(logPath);
     EXPECT_EQ(log.find("[ofxHttpUtils:error]"), std::string::npos) << log;
+}
+
+// The service answers every request a second after it came, as a busy service
+// does, and its list holds the best time it was sent for the board up to the
+// list request's arrival. The player starts a run from the ring (which posts
+// the stored best and asks for a list), lets it end without steering and opens
+// the board on the game-over view as soon as it can, while the run start's post
+// is still not answered (the service answers it a second after the board
+// opened): the list shown holds the run's time as the player's own row. Its
+// request went out only once the run's score had been sent, which had to wait
+// for that answer.
+TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThatAnswersLate) {
+    constexpr int answerDelayMs = 1000;
+    // The service takes each request on a thread of its own, so a score sent
+    // just before a list may be taken a moment after it: what came within this
+    // of the list counts as before it.
+    constexpr auto takenTogether = 500ms;
+    // The player's best time on a board among the scores that came by `by`.
+    const auto bestSentBy = [this](int difficulty, std::chrono::steady_clock::time_point by) {
+        int best = 0;
+        for (const recordedrequest& request : service.received()) {
+            if (isListRequest(request) || difficultyOf(request) != difficulty || request.arrived > by ||
+                !request.fields.count("score") || !request.fields.count("username") ||
+                request.fields.at("username") != "ZED")
+                continue;
+            best = std::max(best, std::atoi(request.fields.at("score").c_str()));
+        }
+        return best;
+    };
+    service.answerBy([=](const recordedrequest& request) {
+        cannedanswer answer;
+        answer.delayMs = answerDelayMs;
+        // The stored best the ring start posts.
+        answer.held = request.fields.count("score") && request.fields.at("score") == "0";
+        if (isListRequest(request)) {
+            const int difficulty = difficultyOf(request);
+            const auto by = request.arrived + takenTogether;
+            answer.bodyWhenSent = [bestSentBy, difficulty, by] {
+                std::string body = "<scores><player username=\"ROW0\"><score score=\"30000\"/></player>";
+                if (const int best = bestSentBy(difficulty, by))
+                    body += "<player username=\"ZED\"><score score=\"" + std::to_string(best) + "\"/></player>";
+                return body + "</scores>";
+            };
+        }
+        return answer;
+    });
+    startGame();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("space", [this] { return scoresReported() >= 1; })) << readFileText(logPath);
+    ASSERT_TRUE(eventually([this] { return scoresReported() >= 2; }, 60s)) << "the run never ended\n"
+                                                                           << readFileText(logPath);
+    // The game-over view takes the scores key once it has zoomed out: the
+    // player presses it until the board opens (which first resets the board,
+    // as the log tells).
+    const int boardsOpened = logLines("resetleaderboards");
+    bool open = false;
+    for (int press = 0; press < 100 && !open; ++press) {
+        key("Tab");
+        open = logLines("resetleaderboards") > boardsOpened;
+    }
+    ASSERT_TRUE(open) << readFileText(logPath);
+    std::this_thread::sleep_for(1s);
+    service.releaseHeld();
+    EXPECT_TRUE(waitForScreen("03-own-row", ownRowShown, 30s)) << readFileText(logPath);
+
+    // What the service saw: the board's list request came after the run's new time.
+    const std::vector<recordedrequest> received = service.received();
+    const auto newTime = std::find_if(received.begin(), received.end(), [](const recordedrequest& request) {
+        return request.fields.count("score") && std::atoi(request.fields.at("score").c_str()) > 0;
+    });
+    const auto lastList = std::find_if(received.rbegin(), received.rend(), isListRequest);
+    ASSERT_TRUE(newTime != received.end() && lastList != received.rend()) << readFileText(logPath);
+    EXPECT_LE(newTime->arrived, lastList->arrived + takenTogether) << readFileText(logPath);
+
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
+    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
 }
 
 // The default build's address has nothing listening: each request is refused at

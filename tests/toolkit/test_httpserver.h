@@ -76,6 +76,9 @@ struct cannedanswer {
     bool held = false;
     // Then wait this long before answering.
     int delayMs = 0;
+    // When set, makes the body as the answer is sent (after the hold and the
+    // delay), so it can hold what the server received meanwhile.
+    std::function<std::string()> bodyWhenSent;
 };
 
 using answerrule = std::function<cannedanswer(const recordedrequest&)>;
@@ -186,6 +189,7 @@ private:
                 }
                 owner.changed.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return owner.closing; });
             }
+            if (answer.bodyWhenSent) answer.body = answer.bodyWhenSent();
             if (answer.raw.empty() && !answer.silent) {
                 response.setStatusAndReason(static_cast<Poco::Net::HTTPResponse::HTTPStatus>(answer.status));
                 response.setContentType("text/xml");
