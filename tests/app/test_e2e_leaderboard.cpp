@@ -238,6 +238,8 @@ protected:
         return count;
     }
 
+    void errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine);
+
     testhttpserver service;
     int exitStatus = -1;
 };
@@ -394,10 +396,10 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
     EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
 }
 
-// The default build's address has nothing listening: each request is refused at
-// once, with one error line, and the board shows its error line.
-TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnce) {
-    startGame(defaultServiceAddress);
+// The board opened from the ring shows its error line at once, and the log
+// holds the line that says why.
+void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine) {
+    startGame(serviceAddress);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
     ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
@@ -412,9 +414,19 @@ TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnce) {
     ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
     EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
     const std::string log = readFileText(logPath);
-    EXPECT_NE(log.find("[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused"),
-              std::string::npos)
-        << log;
+    EXPECT_NE(log.find(logLine), std::string::npos) << log;
+}
+
+// The default build's address has nothing listening: each request is refused at
+// once, with one error line, and the board shows its error line.
+TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnce) {
+    errorLineAtOnce(defaultServiceAddress,
+                    "[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused");
+}
+
+// A build without a service address sends nothing; a board cannot wait for ever.
+TEST_F(EndToEndLeaderboard, NoServiceAddressShowsTheErrorLineAtOnce) {
+    errorLineAtOnce("", "[scoreid:notice] no leaderboard address configured; nothing is sent");
 }
 
 // The service's list answer ends its last chunk and then sends trailer lines
