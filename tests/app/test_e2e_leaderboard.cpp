@@ -114,13 +114,14 @@ protected:
         return pressUntil(name, [&] { return matches(screenshot(shotName)); });
     }
 
-    // Screenshots every quarter second until the screen matches (bounded).
+    // Screenshots every quarter second (or `every`) until the screen matches
+    // (bounded).
     bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
-                       std::chrono::seconds limit = 60s) {
+                       std::chrono::seconds limit = 60s, std::chrono::milliseconds every = 250ms) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (matches(screenshot(name))) return true;
-            std::this_thread::sleep_for(250ms);
+            std::this_thread::sleep_for(every);
         }
         return false;
     }
@@ -468,8 +469,8 @@ TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
 // The service takes every request and never answers (an overloaded service).
 // Each run queues a new score at its start or its end, and a list request at
 // its start; after a few runs the board, opened from the ring, still shows its
-// error line within 15 s of its opening: its request goes out at once, not
-// behind the others.
+// error line within 15 s of its opening: its request waits for the scores
+// before it only so long, and not for their answers.
 TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverAnswers) {
     cannedanswer silent;
     silent.silent = true;
@@ -493,12 +494,14 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
         waiting = eventually([this] { return waitingShown(screenshot("03-waiting")); }, 10s);
     }
     ASSERT_TRUE(waiting) << readFileText(logPath);
-    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s)) << readFileText(logPath);
+    // Looked for often, as the time it shows up is what counts.
+    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s, 40ms)) << readFileText(logPath);
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
-    // 15 s is the promise (a silent service is given up after 10 s without
-    // bytes); the second more is what a loaded machine adds to drawing the
-    // error line and taking the screenshot that finds it.
+    // 15 s is the promise: the list waits 5 s for the scores before it, which
+    // never go out, then the silent service has the rest. The second more is
+    // what a loaded machine adds to drawing the error line and taking the
+    // screenshot that finds it.
     EXPECT_LT(tookMs, 16000);
 
     ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << readFileText(logPath);
