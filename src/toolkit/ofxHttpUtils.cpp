@@ -248,6 +248,7 @@ void ofxHttpUtils::threadedFunction(lane& own) {
             const postresult result = !next.form.newestOnly || awaitEarlierForms(own, next)
                                           ? postForm(own, next, deadline, response, fault)
                                           : postresult::cutShort;
+            // Sent or not, it is done with: nothing need wait for it now.
             if (!next.form.newestOnly) orderedFormOut(next);
             bool wanted = false;
             {
