@@ -74,8 +74,9 @@ void ofOpenALDevice::close() {
 
 // AL_SOFT_deferred_updates first: OpenAL Soft turns alcSuspendContext into a
 // no-op when __ALSOFT_SUSPEND_CONTEXT=ignore is set, the extension never. Both
-// defer on this library (1.19) and apply everything at once when processed;
-// neither stops the mix, nor a play, stop or queue of another thread.
+// defer property changes on this library (1.19) and apply them all at once when
+// processed. Neither holds the mix, nor another thread's play, stop or queue, nor
+// the gain a play then takes from a stopped source (all checked here).
 void ofOpenALDevice::deferChanges() {
     if (deferUpdates != nullptr) deferUpdates();
     else alcSuspendContext(static_cast<ALCcontext*>(context));
@@ -120,14 +121,17 @@ bool ofOpenALDevice::open() {
         ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: no audio context, the game plays without sound");
         return false;
     }
-    device = newDevice;
-    context = newContext;
-    if (alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE) {
-        void* defer = alGetProcAddress("alDeferUpdatesSOFT");
-        void* process = alGetProcAddress("alProcessUpdatesSOFT");
-        if (defer != nullptr && process != nullptr) {
-            deferUpdates = reinterpret_cast<void (*)()>(defer);
-            processUpdates = reinterpret_cast<void (*)()>(process);
+    {
+        std::lock_guard<std::mutex> guard(changeLock);
+        device = newDevice;
+        context = newContext;
+        if (alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE) {
+            void* defer = alGetProcAddress("alDeferUpdatesSOFT");
+            void* process = alGetProcAddress("alProcessUpdatesSOFT");
+            if (defer != nullptr && process != nullptr) {
+                deferUpdates = reinterpret_cast<void (*)()>(defer);
+                processUpdates = reinterpret_cast<void (*)()>(process);
+            }
         }
     }
     alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
