@@ -41,8 +41,6 @@ public:
     // outlive the context), then the context and the device. A later open()
     // tries the device again.
     void close();
-    // Lets the context mix again after a suspension (alcProcessContext).
-    void processContext();
     // Seconds of sound the device mixes at a time. A gain change is ramped over
     // one such mix, so a source muted this long (twice, to be sure the mix that
     // ramps has run) can be stopped without a step.
@@ -55,11 +53,45 @@ public:
     const std::vector<ofOpenALSoundPlayer*>& players() const { return playerRegistry; }
 
 private:
+    friend class ofOpenALChangeSet;
+    // The library's deferred updates, or the context's suspension where that
+    // extension is missing (see ofOpenALChangeSet).
+    void deferChanges();
+    void applyChanges();
+
     void* device = nullptr;   // ALCdevice*
     void* context = nullptr;  // ALCcontext*
     bool openTried = false;
     double mixPeriod = 1024.0 / 44100.0;  // the library's usual mix until the device says
     std::vector<ofOpenALSoundPlayer*> playerRegistry;
+    // alDeferUpdatesSOFT and alProcessUpdatesSOFT (AL_SOFT_deferred_updates),
+    // looked up at open; null without the extension.
+    void (*deferUpdates)() = nullptr;
+    void (*processUpdates)() = nullptr;
+    // Held by the change set that is open: the deferral is the context's, so a
+    // second thread's set would end the first's half-way.
+    std::mutex changeLock;
+};
+
+// Source changes that must sound together: the gains, maximum gains and
+// pitches of a stream's channels. The library applies each change at the start
+// of its next mix update, so two sources written one after the other can land
+// an update apart; every change made while a set is alive lands in the same
+// update, when the set ends. Sets of any thread follow one another (the
+// streaming thread ramps a group out too). The mix itself is never held: it
+// goes on with the earlier values until the set ends. Make only AL calls inside
+// a set, and never take a player's streamLock there. Without a device (or with
+// its context closed) a set does nothing.
+class ofOpenALChangeSet {
+public:
+    explicit ofOpenALChangeSet(ofOpenALDevice* device);
+    ~ofOpenALChangeSet();
+    ofOpenALChangeSet(const ofOpenALChangeSet&) = delete;
+    ofOpenALChangeSet& operator=(const ofOpenALChangeSet&) = delete;
+
+private:
+    ofOpenALDevice* target = nullptr;
+    std::unique_lock<std::mutex> hold;
 };
 
 // Channel weights of a sound of several channels at a pan in [-1, 1]: channel 0

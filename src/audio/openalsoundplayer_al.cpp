@@ -54,7 +54,10 @@ ofOpenALDevice::~ofOpenALDevice() {
 }
 
 void ofOpenALDevice::close() {
+    // Every streaming thread has ended once its player is released, so no
+    // change set is waited for below that could wait for this thread.
     for (ofOpenALSoundPlayer* player : playerRegistry) player->releaseSound();
+    std::lock_guard<std::mutex> guard(changeLock);
     if (context != nullptr) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(static_cast<ALCcontext*>(context));
@@ -64,11 +67,34 @@ void ofOpenALDevice::close() {
         alcCloseDevice(static_cast<ALCdevice*>(device));
         device = nullptr;
     }
+    deferUpdates = nullptr;
+    processUpdates = nullptr;
     openTried = false;
 }
 
-void ofOpenALDevice::processContext() {
-    if (context != nullptr) alcProcessContext(static_cast<ALCcontext*>(context));
+// AL_SOFT_deferred_updates first: OpenAL Soft turns alcSuspendContext into a
+// no-op when __ALSOFT_SUSPEND_CONTEXT=ignore is set, the extension never. Both
+// defer property changes on this library (1.19) and apply them all at once when
+// processed. Neither holds the mix, nor another thread's play, stop or queue, nor
+// the gain a play then takes from a stopped source (all checked here).
+void ofOpenALDevice::deferChanges() {
+    if (deferUpdates != nullptr) deferUpdates();
+    else alcSuspendContext(static_cast<ALCcontext*>(context));
+}
+
+void ofOpenALDevice::applyChanges() {
+    if (processUpdates != nullptr) processUpdates();
+    else alcProcessContext(static_cast<ALCcontext*>(context));
+}
+
+ofOpenALChangeSet::ofOpenALChangeSet(ofOpenALDevice* device) : target(device) {
+    if (target == nullptr) return;
+    hold = std::unique_lock<std::mutex>(target->changeLock);
+    if (target->isOpen()) target->deferChanges();
+}
+
+ofOpenALChangeSet::~ofOpenALChangeSet() {
+    if (target != nullptr && target->isOpen()) target->applyChanges();
 }
 
 void ofOpenALDevice::enterPlayer(ofOpenALSoundPlayer* player) { playerRegistry.push_back(player); }
@@ -95,8 +121,19 @@ bool ofOpenALDevice::open() {
         ofLog(OF_LOG_WARNING, "ofOpenALSoundPlayer: no audio context, the game plays without sound");
         return false;
     }
-    device = newDevice;
-    context = newContext;
+    {
+        std::lock_guard<std::mutex> guard(changeLock);
+        device = newDevice;
+        context = newContext;
+        if (alIsExtensionPresent("AL_SOFT_deferred_updates") == AL_TRUE) {
+            void* defer = alGetProcAddress("alDeferUpdatesSOFT");
+            void* process = alGetProcAddress("alProcessUpdatesSOFT");
+            if (defer != nullptr && process != nullptr) {
+                deferUpdates = reinterpret_cast<void (*)()>(defer);
+                processUpdates = reinterpret_cast<void (*)()>(process);
+            }
+        }
+    }
     alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
     ALCint refresh = 0;
     alcGetIntegerv(newDevice, ALC_REFRESH, 1, &refresh);
@@ -338,8 +375,10 @@ void ofOpenALSoundPlayer::writeGain(size_t sourceIndex, float baseGain) {
 }
 
 void ofOpenALSoundPlayer::masterVolumeChanged(float& /*volume*/) {
-    // Every source takes the new master at once, playing or not.
+    // Every source takes the new master at once, playing or not; the channels
+    // of a group in the same mix update.
     const float master = masterGain();
+    ofOpenALChangeSet together(channelCount > 1 ? audioDevice.get() : nullptr);
     for (size_t i = 0; i < sourceIds.size(); ++i) alSourcef(sourceIds[i], AL_GAIN, sourceBaseGains[i] * master);
 }
 
@@ -360,6 +399,8 @@ void ofOpenALSoundPlayer::applyPan(float pan) {
     }
     const ofPanWeights weights = audio::panWeights(pan);
     const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
+    // One channel a step of a fade ahead of the other would sound off-centre.
+    ofOpenALChangeSet together(audioDevice.get());
     for (int c = 0; c < channelCount; ++c)
         writeGain(first + static_cast<size_t>(c), (c == 0 ? weights.left : weights.right) * gainLevel);
 }
@@ -479,6 +520,9 @@ void ofOpenALSoundPlayer::holdPlayback(bool pause) {
 void ofOpenALSoundPlayer::applyPitch(float pitch) {
     if (!sourceIds.empty()) {
         const size_t first = sourceIds.size() - static_cast<size_t>(channelCount);
+        // A channel that ran one update at another speed would stay apart from
+        // the others for as long as the group plays.
+        ofOpenALChangeSet together(channelCount > 1 ? audioDevice.get() : nullptr);
         for (size_t i = first; i < sourceIds.size(); ++i) alSourcef(sourceIds[i], AL_PITCH, pitch);
     }
     pitchRate.store(pitch);
@@ -708,8 +752,12 @@ void ofOpenALSoundPlayer::silenceGroup() {
         return;
     }
     // The library ramps a gain change over its next mix; the queue plays on
-    // unheard until then, and a later start stops it (silenceRampDone).
-    for (ALsizei c = 0; c < channels; ++c) alSourcef(sourceIds[static_cast<size_t>(c)], AL_MAX_GAIN, 0.0f);
+    // unheard until then, and a later start stops it (silenceRampDone). All
+    // channels ramp in the same mix.
+    {
+        ofOpenALChangeSet together(audioDevice.get());
+        for (ALsizei c = 0; c < channels; ++c) alSourcef(sourceIds[static_cast<size_t>(c)], AL_MAX_GAIN, 0.0f);
+    }
     silenced = true;
     silencedAtFrame = played;
 }
@@ -755,6 +803,7 @@ bool ofOpenALSoundPlayer::rebuildQueue() {
         return false;
     }
     if (rounds == 0) return false;
+    // The sources are stopped: the play below takes the gain for all of them.
     for (size_t c = 0; c < channels; ++c) alSourcef(sourceIds[c], AL_MAX_GAIN, 1.0f);
     alSourcePlayv(static_cast<ALsizei>(channels), sourceIds.data());
     return true;

@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audiotestkit.h"
@@ -18,6 +21,7 @@
 
 // Last: Xlib's macros would clash with the headers above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include "app/processtestkit.h"
 #include "app/closerequest.h"
@@ -91,11 +95,56 @@ bool requestClose(const std::string& title) {
     return window != 0;
 }
 
+// The X server's own keyboard (XTest): keys reach the game at once, as a user's
+// would. A helper program started for each key can take most of a second to
+// start on a busy machine; here holds and pauses are timed by the monotonic
+// clock in this process.
+class ServerKeyboard {
+public:
+    ServerKeyboard() = default;
+    ~ServerKeyboard() {
+        if (display != nullptr) XCloseDisplay(display);
+    }
+    ServerKeyboard(const ServerKeyboard&) = delete;
+    ServerKeyboard& operator=(const ServerKeyboard&) = delete;
+
+    // On the display DISPLAY names; false without it or without XTest.
+    bool open() {
+        if (display == nullptr) display = XOpenDisplay(nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor);
+    }
+
+    // Keys one after the other, each held for about three game steps after a
+    // pause (seconds) from the release of the one before.
+    bool type(const std::vector<std::pair<std::string, double>>& keys) {
+        if (display == nullptr) return false;
+        auto released = std::chrono::steady_clock::now();
+        for (const auto& key : keys) {
+            const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.first.c_str()));
+            if (code == 0) return false;
+            std::this_thread::sleep_until(released + std::chrono::microseconds(static_cast<long>(key.second * 1e6)));
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XSync(display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+            XSync(display, False);
+            released = std::chrono::steady_clock::now();
+        }
+        return true;
+    }
+    bool press(const std::string& key) { return type({{key, 0.0}}); }
+
+private:
+    Display* display = nullptr;
+};
+
 // The game in the source folder with OpenAL Soft writing its stereo mix to a WAV
 // file, a data folder of its own and its output in a log, on an X server of its
 // own (so no other test's window can take the keyboard or the pointer).
 struct GameWithMix {
     privatexserver xserver;
+    ServerKeyboard keyboard;  // after the server: closed before it goes
     std::string wav = (scratchDir() / "game.wav").string();
     std::string home = (scratchDir() / "home").string();
     std::string logPath = (scratchDir() / "game.log").string();
@@ -116,7 +165,7 @@ struct GameWithMix {
     // Save files to start from: name (file name in the data folder) and text.
     bool spawn(const std::vector<std::pair<std::string, std::string>>& saves = {}) {
         if (std::getenv("DISPLAY") == nullptr || !xserver.start()) return false;
-        // The game, xdotool and the close request all talk to the private server.
+        // The game, the keyboard and the close request all talk to the private server.
         setenv("DISPLAY", xserver.display.c_str(), 1);
         const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
         if (::access(binary.c_str(), X_OK) != 0 || ::chdir(ZV_SOURCE_DIR) != 0) return false;
@@ -155,6 +204,16 @@ struct GameWithMix {
     }
     double mixSeconds() const { return static_cast<double>(mixBytes()) / (gameMixRate * 4.0); }
 
+    // Whether the game has ended by itself, and then whether normally (a key
+    // that came late can take it to the title, where Escape quits).
+    bool endedNormally(bool& normally) {
+        int status = -1;
+        if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) return false;
+        pid = -1;
+        normally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return true;
+    }
+
     // Closes the window as a window manager would, once it exists; true when the
     // game then exits normally, which closes the audio device and completes the file.
     bool closeAndWait() {
@@ -172,30 +231,26 @@ struct GameWithMix {
     }
 };
 
-// The X window id of the game, found by its title with xdotool.
-std::string gameWindow() {
-    std::string id;
-    if (FILE* pipe = popen("env -u LD_PRELOAD timeout 30 xdotool search --sync --onlyvisible --name "
-                           "'^Zarvi Vortane$' 2>/dev/null | head -n 1", "r")) {
-        char buffer[64] = {};
-        if (fgets(buffer, sizeof buffer, pipe) != nullptr) id = buffer;
-        pclose(pipe);
+// The game's window, once it exists (0 if it never does).
+Window gameWindow(Display* display) {
+    for (int k = 0; k < 300; ++k) {
+        if (const Window window = findWindow(display, DefaultRootWindow(display), "Zarvi Vortane")) return window;
+        sleepMs(100);
     }
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    return id;
+    return 0;
 }
 
 // Waits until start-up has put the window wholly on the screen (it first shows
 // partly off it) and puts the pointer on it: without a window manager the
 // keyboard follows the pointer.
-bool pointAtWindow(const std::string& id) {
+bool pointAtWindow() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
-    const Window window = static_cast<Window>(std::stoul(id));
+    const Window window = gameWindow(display);
     int x = 0;
     int y = 0;
     bool placed = false;
-    for (int k = 0; k < 240 && !placed; ++k) {
+    for (int k = 0; k < 240 && window != 0 && !placed; ++k) {
         placed = windowOnScreen(display, window, x, y);
         if (!placed) sleepMs(250);
     }
@@ -204,30 +259,15 @@ bool pointAtWindow(const std::string& id) {
     return placed;
 }
 
-// One key held for about three game steps.
-bool pressKey(const std::string& name) {
-    return std::system(("env -u LD_PRELOAD xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()) == 0;
-}
-
-// Keys typed by one xdotool run, so that the pauses between them are not
-// lengthened by starting a process: each is held as pressKey holds it, after a
-// pause (seconds) from the release of the one before.
-bool typeKeys(const std::vector<std::pair<std::string, double>>& keys) {
-    std::string command = "env -u LD_PRELOAD xdotool";
-    for (const auto& key : keys)
-        command += " sleep " + std::to_string(key.second) + " keydown " + key.first + " sleep 0.05 keyup " + key.first;
-    return std::system(command.c_str()) == 0;
-}
-
 // The game with a stored name and the tutorial done (the title comes up, and
-// a run starts at once), its window on the screen and the pointer on it.
+// a run starts at once), its window on the screen, the pointer on it and the
+// keyboard ready.
 void startReadyToPlay(GameWithMix& game) {
     ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
                             {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
         << "needs an X display (run under xvfb-run) and the game binary";
-    const std::string window = gameWindow();
-    ASSERT_FALSE(window.empty()) << game.log();
-    ASSERT_TRUE(pointAtWindow(window)) << "the window never came on the screen whole\n" << game.log();
+    ASSERT_TRUE(pointAtWindow()) << "the window never came on the screen whole\n" << game.log();
+    ASSERT_TRUE(game.keyboard.open()) << "no XTest on the X server";
 }
 
 }  // namespace
@@ -298,12 +338,12 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
         for (int waited = 0; waited < 1200 && game.mixSeconds() < seconds; ++waited) sleepMs(50);
     };
     playUntil(4.0);  // the title music and its voice
-    ASSERT_TRUE(pressKey("space"));  // "START GAME": the ring
+    ASSERT_TRUE(game.keyboard.press("space"));  // "START GAME": the ring
     playUntil(5.0);
-    ASSERT_TRUE(pressKey("space"));  // the first level
+    ASSERT_TRUE(game.keyboard.press("space"));  // the first level
     for (int run = 1; run <= 3; ++run) {
         playUntil(5.0 + 8.0 * run);  // the walls end an idle run within a few seconds
-        ASSERT_TRUE(pressKey("space"));  // again, from the game-over view
+        ASSERT_TRUE(game.keyboard.press("space"));  // again, from the game-over view
     }
     playUntil(30.0);
     ASSERT_TRUE(game.closeAndWait()) << game.log();
@@ -335,15 +375,16 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
 namespace {
 
 // A music start the game makes: the track, the start points it may choose
-// from, the stretch of the mix (seconds) it falls in, and for how long after
-// it (seconds) the track must go on sounding at full volume (0: not checked).
+// from, and the stretch of the mix (seconds) from the keys that bring it to
+// the keys that end it. A fast restart comes while the track before still
+// fades out (that fade must then end, and not stop the new track).
 struct MusicStart {
     int track = 0;
     std::vector<int32_t> points;
     double from = 0.0;
     double to = 0.0;
     const char* what = "";
-    double heldFor = 0.0;
+    bool fastRestart = false;
 };
 
 // Where a start was found: the frame of the mix at which the track's `point`
@@ -353,6 +394,14 @@ struct FoundStart {
     int32_t point = 0;
     double score = -1.0;
 };
+
+size_t frames(double ms) { return static_cast<size_t>(ms * gameMixRate / 1000.0); }
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return text;
+}
+std::string mixTime(size_t frame) { return secondsText(static_cast<double>(frame) / gameMixRate) + " s"; }
 
 // A track's side, (left - right) / 2. The cues are mono sources at the
 // listener, the same on both sides, so the side of the mix holds the music
@@ -411,128 +460,82 @@ WindowFit fitWindow(const std::vector<float>& heard, size_t from, size_t length,
     return out;
 }
 
-}  // namespace
 
-// What a player hears at every retry, from the real game: the title, the stage
-// select, runs from the ring and from the game-over view (which draws its start
-// point), their returns to the stage select, and runs started so fast that the
-// run before's music still fades out: Escape, Escape to the ring and Space on
-// the same level or, with the ring turned, on another. Every music start sounds
-// its own track from its start point from its first sound on: no other audio
-// before it, no jump after it; a track cut by another ramps out; a track fades
-// in from its first sound; a run's track goes on sounding.
-TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOut) {
-    GameWithMix game;
-    std::vector<double> presses;
-    ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
-    // Each key waits until the mix has run on `after` seconds from the last;
-    // the mix time of every press bounds the search for the music start it
-    // brings. The mix begins with the first sound loaded, the title music once
-    // all are.
-    double last = game.mixSeconds();
-    auto press = [&](const std::string& key, double after) {
-        for (int waited = 0; waited < 1200 && game.mixSeconds() < last + after; ++waited) sleepMs(10);
-        last = game.mixSeconds();
-        presses.push_back(last);
-        return pressKey(key);
-    };
-    // A run ended by Escape goes to the game-over view, where the menu music
-    // starts again about 1.3 s later.
-    ASSERT_TRUE(press("space", 2.0));   // 0: the title's "START GAME": the ring
-    ASSERT_TRUE(press("space", 0.4));   // 1: run 1
-    ASSERT_TRUE(press("Escape", 1.6));  // 2: it ends
-    ASSERT_TRUE(press("Escape", 3.0));  // 3: back to the ring
-    ASSERT_TRUE(press("space", 0.4));   // 4: run 2, from the top again
-    ASSERT_TRUE(press("Escape", 1.6));  // 5
-    ASSERT_TRUE(press("space", 3.0));   // 6: run 3, from the game-over view: a drawn start point
-    ASSERT_TRUE(press("Escape", 1.6));  // 7
-    ASSERT_TRUE(press("Escape", 3.0));  // 8: back to the ring
-    ASSERT_TRUE(press("space", 0.4));   // 9: run 4
-    // Escape begins the run's 46-step fade-out (0.74 s). The ring takes Escape
-    // from the tenth step on; a turn of it takes ten steps.
-    auto typed = [&](const std::vector<std::pair<std::string, double>>& keys, double after) {
-        for (int waited = 0; waited < 1200 && game.mixSeconds() < last + after; ++waited) sleepMs(10);
-        last = game.mixSeconds();
-        presses.push_back(last);
-        return typeKeys(keys);
-    };
-    // 10: run 5, the same level within the fade-out
-    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"space", 0.06}}, 1.6));
-    // 11: run 6, another level once the fade-out is over; the ring turns from
-    // the first level to the second.
-    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Right", 0.9}, {"space", 0.21}}, 2.6));
-    // 12: run 7, another level (the first again) within the fade-out; run 6
-    // started about 1.4 s into the keys before.
-    ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Left", 0.06}, {"space", 0.21}}, 1.6 + 1.4));
-    for (int waited = 0; waited < 1200 && game.mixSeconds() < last + 0.64 + 2.4; ++waited) sleepMs(10);
-    presses.push_back(game.mixSeconds());
-    ASSERT_TRUE(game.closeAndWait()) << game.log();
-
-    const Wav mix = readWav(game.wav);
-    ASSERT_EQ(mix.channels, 2) << game.log();
-    ASSERT_EQ(mix.rate, gameMixRate);
-    std::vector<float> heard(mix.frames());
-    for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
-    int rate = 0;
-    const std::vector<float> tracks[3] = {sideOf(decodeFile("data/music/music0.dat", rate, 20.0)),
-                                          sideOf(decodeFile("data/music/music1.dat", rate, 120.0)),
-                                          sideOf(decodeFile("data/music/music2.dat", rate, 20.0))};
-    ASSERT_EQ(rate, gameMixRate);
-
-    const std::vector<int32_t> fromTheTop = {0};
-    // Runs 5 and 7 go on for 2.2 s and 2.4 s (when the keys take effect at
-    // once); each is checked until 1.7 s after its start.
-    const MusicStart starts[] = {
-        {0, fromTheTop, 0.0, presses[1], "the title"},
-        {1, fromTheTop, presses[1], presses[2], "run 1, from the ring"},
-        {0, fromTheTop, presses[2], presses[4], "its game-over view"},
-        {1, fromTheTop, presses[4], presses[5], "run 2, from the ring"},
-        {0, fromTheTop, presses[5], presses[6], "its game-over view"},
-        {1, {0, 27477, 80410, 110000}, presses[6], presses[7], "run 3, from the game-over view"},
-        {0, fromTheTop, presses[7], presses[9], "its game-over view"},
-        {1, fromTheTop, presses[9], presses[10], "run 4, from the ring"},
-        {1, fromTheTop, presses[10], presses[11], "run 5, the same level within the fade-out", 1.6},
-        {2, fromTheTop, presses[11], presses[12], "run 6, another level after the fade-out"},
-        {1, fromTheTop, presses[12], presses[13], "run 7, another level within the fade-out", 1.6},
-    };
-    auto frames = [](double ms) { return static_cast<size_t>(ms * gameMixRate / 1000.0); };
-    // Each start is found by a stretch of its track from about where the fade-in
-    // (30 steps, 0.48 s) ends; the title's may still run then (its steps wait
-    // for start-up), which lowers the match but does not move it. The stretches
-    // around the start check the place to the frame.
-    const size_t lead = frames(500), length = frames(300);
-    const size_t stretch = frames(5);
-    const double lsb = 1.0 / 32768;
-    FoundStart previous;
-    bool previousHeard = false;
-    for (size_t k = 0; k < std::size(starts); ++k) {
-        const MusicStart& start = starts[k];
-        const std::vector<float>& track = tracks[start.track];
-        FoundStart found;
-        for (int32_t point : start.points) {
-            const size_t p = frames(point);
+// The best place in heard[from, to) of a start of `track` from any of
+// `points`: a 300 ms stretch of the track, from 0.1 s after the start point
+// and from every 0.4 s after that, lined up with the mix. A fade-in bends the
+// shape of a stretch it falls in; the title's comes late when start-up holds
+// the game's steps, and a later stretch finds that start all the same.
+FoundStart findStart(const std::vector<float>& heard, const std::vector<float>& track,
+                     const std::vector<int32_t>& points, size_t from, size_t to) {
+    FoundStart found;
+    const size_t length = frames(300);
+    to = std::min(to, heard.size());
+    for (int32_t point : points) {
+        const size_t p = frames(point);
+        for (size_t lead = frames(100); from + lead + length < to && p + lead + length <= track.size();
+             lead += frames(400)) {
             const std::vector<float> pattern(track.begin() + static_cast<long>(p + lead),
                                              track.begin() + static_cast<long>(p + lead + length));
-            const Match match = bestMatchLong(heard, pattern, static_cast<size_t>(start.from * gameMixRate),
-                                              static_cast<size_t>(start.to * gameMixRate));
+            const Match match = bestMatchLong(heard, pattern, from + lead, to - length + 1);
             if (match.score > found.score) found = {match.offset - std::min(match.offset, lead), point, match.score};
         }
-        SCOPED_TRACE("start " + std::to_string(k) + " (" + start.what + "): track " + std::to_string(start.track) +
-                     " from " + std::to_string(found.point) + " ms, heard from " +
-                     std::to_string(static_cast<double>(found.at) / gameMixRate) + " s of the mix");
-        EXPECT_GT(found.score, 0.8) << "the track is not heard 0.5 s to 0.8 s after any of its start points";
+    }
+    return found;
+}
+
+// What a look at one start came to.
+struct Verdict {
+    bool judged = false;     // its checks ran; `failures` holds what they found
+    bool offCourse = false;  // the game went elsewhere than the keys meant: later starts cannot be judged
+    std::string why;         // why it was not judged, or how the game went off course: what was heard
+    std::vector<std::string> failures;
+};
+
+// The starts of one play, looked at in order: each needs to know where the
+// track before it was heard.
+class StartJudge {
+public:
+    StartJudge(const std::vector<float>& heard, const std::vector<float>* tracks) : heard(heard), tracks(tracks) {}
+
+    Verdict judge(const MusicStart& start, const MusicStart* startBefore) {
+        Verdict verdict;
+        const std::vector<float>& track = tracks[start.track];
+        const size_t from = static_cast<size_t>(start.from * gameMixRate);
+        const size_t to = static_cast<size_t>(start.to * gameMixRate);
+        const std::string keys = "its keys went at " + mixTime(from) + ", the next at " + mixTime(to);
+        const FoundStart found = findStart(heard, track, start.points, from, to);
+        const bool heardBefore = previousHeard && startBefore != nullptr;
+        previousHeard = false;
         if (found.score <= 0.8) {
-            // The later starts are still checked, with nothing known of what
-            // sounds before them.
-            previousHeard = false;
-            continue;
+            // Keys that came late put a start later, or take the game elsewhere
+            // (a run that meets the walls ends in the game-over view, where the
+            // keys meant for a run lead to the title, and Escape there quits).
+            const FoundStart later = findStart(heard, track, start.points, from, heard.size());
+            if (later.score > 0.8) {
+                verdict.offCourse = later.at >= to;
+                verdict.why = "heard from " + mixTime(later.at) + ", too late to judge: " + keys;
+                previous = later;
+                previousHeard = !verdict.offCourse;
+                return verdict;
+            }
+            if (heard.size() < to) {
+                verdict.offCourse = true;
+                verdict.why = "the game had ended at " + mixTime(heard.size()) + ", before the keys that end it";
+                return verdict;
+            }
+            verdict.judged = true;
+            verdict.failures.push_back("the track is not heard between its keys (" + keys + "); best match " +
+                                       secondsText(found.score) + " at " + mixTime(found.at));
+            return verdict;
         }
+        const std::string place = "heard from its " + std::to_string(found.point) + " ms at " + mixTime(found.at);
 
         // Where the track before is heard (found from its own start, then
         // checked on the stretch just before this one's cut: a queue that ran
         // dry would have moved it).
-        const std::vector<float>* before = previousHeard ? &tracks[starts[k - 1].track] : nullptr;
-        long beforeShift = k > 0 ? static_cast<long>(frames(previous.point)) - static_cast<long>(previous.at) : 0;
+        const std::vector<float>* before = heardBefore ? &tracks[startBefore->track] : nullptr;
+        long beforeShift = heardBefore ? static_cast<long>(frames(previous.point)) - static_cast<long>(previous.at) : 0;
         const long earlier = static_cast<long>(found.at) - static_cast<long>(frames(450));
         const long predicted = earlier + beforeShift;
         if (before != nullptr && earlier >= 0 && predicted > static_cast<long>(frames(50))) {
@@ -542,17 +545,49 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
                                           static_cast<size_t>(predicted) + frames(50));
             if (match.score > 0.95) beforeShift += static_cast<long>(match.offset) - predicted;
         }
+        previous = found;
+        previousHeard = true;
+
+        // A fast restart needs the track before still fading out at its cut;
+        // keys that came late leave it a start from silence.
+        if (start.fastRestart) {
+            // Without the start before it (that one failed, and says so) there
+            // is nothing to judge it by, and nothing to play again for.
+            if (before == nullptr) {
+                verdict.judged = true;
+                return verdict;
+            }
+            // The same track restarted waits for its own ramp-out (a mix or
+            // two) before it sounds again; another starts at once.
+            size_t silentMs = 600;
+            for (size_t ms = 10; ms <= 600 && ms <= found.at * 1000 / gameMixRate; ms += 10) {
+                const WindowFit fit = fitWindow(heard, found.at - frames(ms), frames(10), before, beforeShift, track,
+                                                frames(found.point), found.at);
+                if ((fit.beforeFirst + fit.beforeLast) / 2 >= fullGain / 100) {
+                    silentMs = ms - 10;
+                    break;
+                }
+            }
+            if (silentMs > 200) {
+                verdict.why = place + ", with the track before silent for the " + std::to_string(silentMs) +
+                              " ms before it: its fade-out was over; " + keys;
+                return verdict;
+            }
+        }
+        verdict.judged = true;
 
         // From 250 ms before the start to 100 ms after, in 5 ms stretches: the
         // worst of each kind.
+        const size_t stretch = frames(5);
+        const double lsb = 1.0 / 32768;
         double worstLeftover = 0.0, largestDrop = 0.0, firstGain = 0.0, laterGain = 0.0;
         long leftoverAt = 0, dropAt = 0;
         WindowFit last;
         bool haveLast = false;
         for (long w = -50; w < 20; ++w) {
-            const long from = static_cast<long>(found.at) + w * static_cast<long>(stretch);
-            if (from < 0) continue;
-            const WindowFit fit = fitWindow(heard, static_cast<size_t>(from), stretch, before, beforeShift, track,
+            const long at = static_cast<long>(found.at) + w * static_cast<long>(stretch);
+            if (at < 0) continue;
+            const WindowFit fit = fitWindow(heard, static_cast<size_t>(at), stretch, before, beforeShift, track,
                                             frames(found.point), found.at);
             // Nothing but the two tracks (a ramp bends a gain within a stretch,
             // which its straight line follows only roughly).
@@ -574,36 +609,206 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
             last = fit;
             haveLast = true;
         }
-        EXPECT_LE(worstLeftover, 1.0) << "sound that is neither track at " << leftoverAt
-                                      << " ms from the start: a leftover before it or a jump";
+        if (worstLeftover > 1.0)
+            verdict.failures.push_back("sound that is neither track at " + std::to_string(leftoverAt) +
+                                       " ms from the start (" + secondsText(worstLeftover) +
+                                       " of what is allowed): a leftover before it or a jump; " + place);
         // A ramp over the library's mix (23 ms here) falls a fifth of the full
         // gain in 5 ms; a cut falls all of it.
-        EXPECT_LE(largestDrop, 0.4 * fullGain) << "the track before falls by " << largestDrop / fullGain
-                                               << " of its full gain within 5 ms, " << dropAt << " ms from the start";
+        if (largestDrop > 0.4 * fullGain)
+            verdict.failures.push_back("the track before falls by " + secondsText(largestDrop / fullGain) +
+                                       " of its full gain within 5 ms, " + std::to_string(dropAt) +
+                                       " ms from the start: a cut, not a ramp; " + place);
         // The track sounds from its start frame on, fading in: never louder
         // there than 100 ms later.
-        EXPECT_GT(firstGain, fullGain / 60);
-        EXPECT_LE(firstGain, laterGain + 0.01 * fullGain);
+        if (!(firstGain > fullGain / 60) || firstGain > laterGain + 0.01 * fullGain)
+            verdict.failures.push_back("at its first frame the track is heard at " + secondsText(firstGain / fullGain) +
+                                       " of its full gain, 100 ms later at " + secondsText(laterGain / fullGain) +
+                                       ": it does not fade in from its start; " + place);
 
-        // Once faded in, the track goes on from its start point at full volume:
-        // a fade-out left running would stop it.
+        // Then, until the keys that end it, the track fades in and goes on
+        // from its start point at full volume: a fade-out left running would
+        // stop it, a gap or a jump would take it away for a while. Only a run
+        // can end on its own, on the walls, and not sooner than 2.2 s in
+        // (139 steps of an idle run).
+        std::vector<double> gains;
         const size_t held = frames(100);
-        for (int afterMs = 600; afterMs <= static_cast<int>(start.heldFor * 1000.0 + 0.5); afterMs += 200) {
-            const size_t from = found.at + frames(afterMs);
+        for (size_t afterMs = 100; found.at + frames(afterMs) + held <= std::min(to, heard.size()); afterMs += 100) {
             const size_t trackFrom = frames(found.point) + frames(afterMs);
-            ASSERT_LE(from + held, heard.size()) << "the mix ends " << afterMs << " ms after the start";
-            ASSERT_LE(trackFrom + held, track.size());
+            if (trackFrom + held > track.size()) break;
             const std::vector<std::vector<float>> parts = {
                 std::vector<float>(track.begin() + static_cast<long>(trackFrom),
                                    track.begin() + static_cast<long>(trackFrom + held))};
-            const double gain = fitParts(heard, from, parts).gains[0];
-            if (gain < 0.8 * fullGain) {
-                ADD_FAILURE() << "the track is heard at " << gain / fullGain << " of its full gain " << afterMs
-                              << " ms after its start: it stopped or left its place";
-                break;
-            }
+            gains.push_back(fitParts(heard, found.at + frames(afterMs), parts).gains[0]);
         }
-        previous = found;
-        previousHeard = true;
+        double loudest = 0.0;
+        bool full = false;
+        for (size_t i = 0; i < gains.size(); ++i) {
+            loudest = std::max(loudest, gains[i]);
+            full = full || gains[i] >= 0.9 * fullGain;
+            if (loudest < fullGain / 10 || gains[i] >= 0.8 * loudest) continue;
+            const size_t afterMs = 100 * (i + 1);
+            if (start.track != 0 && full && afterMs >= 2000 && fadingOut(gains, i)) {
+                verdict.offCourse = true;
+                verdict.why = "the run's music faded out on its own " + secondsText(afterMs / 1000.0) +
+                              " s after its start, before the keys that end it: it met the walls; " + keys;
+            } else {
+                verdict.failures.push_back("the track is heard at " + secondsText(gains[i] / fullGain) +
+                                           " of its full gain " + std::to_string(afterMs) + " ms after its start, at " +
+                                           secondsText(loudest / fullGain) +
+                                           " before: it stopped or left its place; " + place);
+            }
+            return verdict;
+        }
+        if (!full && verdict.failures.empty()) {
+            verdict.judged = false;
+            verdict.why = place + ", still fading in at " + secondsText(loudest / fullGain) +
+                          " of its full gain when the keys that end it came: its fade-in came late; " + keys;
+        }
+        return verdict;
     }
+
+private:
+    // Whether the gains from a little before `i` on fall as a fade-out does
+    // (1/45 of the full gain a step, 0.14 of it in 100 ms): evenly, never
+    // rising and never by a step as large as a stop or a jump.
+    static bool fadingOut(const std::vector<double>& gains, size_t i) {
+        for (size_t j = i >= 2 ? i - 1 : 1; j < std::min(gains.size(), i + 4); ++j)
+            if (gains[j] > gains[j - 1] + 0.05 * fullGain || gains[j - 1] - gains[j] > 0.3 * fullGain) return false;
+        return true;
+    }
+
+    const std::vector<float>& heard;
+    const std::vector<float>* tracks;
+    FoundStart previous;
+    bool previousHeard = false;
+};
+
+}  // namespace
+
+// What a player hears at every retry, from the real game: the title, the stage
+// select, runs from the ring and from the game-over view (which draws its start
+// point), their returns to the stage select, and runs started so fast that the
+// run before's music still fades out: Escape, Escape to the ring and Space on
+// the same level or, with the ring turned, on another. Every music start sounds
+// its own track from its start point from its first sound on: no other audio
+// before it, no jump after it; a track cut by another ramps out; a track fades
+// in from its first sound and then sounds at full volume until the keys that
+// end it.
+//
+// The keys go by the mix's clock. On a busy machine they can still come late
+// (or the run before meets the walls first): a start that cannot be judged then
+// is said so, and the whole play is made again, up to three plays; the starts
+// judged once are not judged again.
+TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOut) {
+    int rate = 0;
+    const std::string music = std::string(ZV_SOURCE_DIR) + "/data/music/music";
+    const std::vector<float> tracks[3] = {sideOf(decodeFile(music + "0.dat", rate, 20.0)),
+                                          sideOf(decodeFile(music + "1.dat", rate, 120.0)),
+                                          sideOf(decodeFile(music + "2.dat", rate, 20.0))};
+    ASSERT_EQ(rate, gameMixRate);
+    const std::vector<int32_t> fromTheTop = {0};
+    const size_t startCount = 11;
+    std::vector<bool> judged(startCount, false);
+    std::vector<std::string> names(startCount), unjudged(startCount);
+    const int plays = 3;
+    for (int play = 1; play <= plays; ++play) {
+        GameWithMix game;
+        std::vector<double> presses;
+        ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
+        // Each key waits until the mix has run on `after` seconds from the last;
+        // the mix time of every press bounds the search for the music start it
+        // brings. The mix begins with the first sound loaded, the title music
+        // once all are. A game that has ended (keys that came late can take it
+        // to the title, where Escape quits) gets no more keys.
+        bool ended = false, endedNormally = true;
+        auto playUntil = [&](double seconds) {
+            for (int waited = 0; waited < 1200 && !ended && game.mixSeconds() < seconds; ++waited) {
+                ended = game.endedNormally(endedNormally);
+                sleepMs(10);
+            }
+        };
+        double last = game.mixSeconds();
+        auto typed = [&](const std::vector<std::pair<std::string, double>>& keys, double after) {
+            playUntil(last + after);
+            last = game.mixSeconds();
+            presses.push_back(last);
+            return ended || game.keyboard.type(keys);
+        };
+        auto press = [&](const std::string& key, double after) { return typed({{key, 0.0}}, after); };
+        // A run ended by Escape goes to the game-over view, where the menu music
+        // starts again about 1.3 s later. An idle run meets the walls 2.2 s in at
+        // the soonest: every run here ends sooner, by its keys.
+        ASSERT_TRUE(press("space", 2.0));   // 0: the title's "START GAME": the ring
+        ASSERT_TRUE(press("space", 0.4));   // 1: run 1
+        ASSERT_TRUE(press("Escape", 1.6));  // 2: it ends
+        ASSERT_TRUE(press("Escape", 3.0));  // 3: back to the ring
+        ASSERT_TRUE(press("space", 0.4));   // 4: run 2, from the top again
+        ASSERT_TRUE(press("Escape", 1.6));  // 5
+        ASSERT_TRUE(press("space", 3.0));   // 6: run 3, from the game-over view: a drawn start point
+        ASSERT_TRUE(press("Escape", 1.6));  // 7
+        ASSERT_TRUE(press("Escape", 3.0));  // 8: back to the ring
+        ASSERT_TRUE(press("space", 0.4));   // 9: run 4
+        // Escape begins the run's 46-step fade-out (0.74 s). The ring takes Escape
+        // from the tenth step on; a turn of it takes ten steps.
+        // 10: run 5, the same level within the fade-out, about 0.4 s into the keys
+        ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"space", 0.06}}, 1.6));
+        // 11: run 6, another level once the fade-out is over; the ring turns from
+        // the first level to the second. Run 5 has been heard for 1.8 s.
+        ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Right", 0.9}, {"space", 0.21}}, 2.2));
+        // 12: run 7, another level (the first again) within the fade-out; run 6
+        // started about 1.5 s into the keys before.
+        ASSERT_TRUE(typed({{"Escape", 0.0}, {"Escape", 0.22}, {"Left", 0.06}, {"space", 0.21}}, 1.5 + 1.5));
+        // Run 7 starts about 0.7 s into its keys, and is heard for 1.8 s.
+        playUntil(last + 0.7 + 1.8);
+        presses.push_back(game.mixSeconds());
+        if (ended) ASSERT_TRUE(endedNormally) << "the game failed\n" << game.log();
+        else ASSERT_TRUE(game.closeAndWait()) << game.log();
+
+        const Wav mix = readWav(game.wav);
+        ASSERT_EQ(mix.channels, 2) << game.log();
+        ASSERT_EQ(mix.rate, gameMixRate);
+        std::vector<float> heard(mix.frames());
+        for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
+
+        const MusicStart starts[startCount] = {
+            {0, fromTheTop, 0.0, presses[1], "the title"},
+            {1, fromTheTop, presses[1], presses[2], "run 1, from the ring"},
+            {0, fromTheTop, presses[2], presses[4], "its game-over view"},
+            {1, fromTheTop, presses[4], presses[5], "run 2, from the ring"},
+            {0, fromTheTop, presses[5], presses[6], "its game-over view"},
+            {1, {0, 27477, 80410, 110000}, presses[6], presses[7], "run 3, from the game-over view"},
+            {0, fromTheTop, presses[7], presses[9], "its game-over view"},
+            {1, fromTheTop, presses[9], presses[10], "run 4, from the ring"},
+            {1, fromTheTop, presses[10], presses[11], "run 5, the same level within the fade-out", true},
+            {2, fromTheTop, presses[11], presses[12], "run 6, another level after the fade-out"},
+            {1, fromTheTop, presses[12], presses[13], "run 7, another level within the fade-out", true},
+        };
+        StartJudge judge(heard, tracks);
+        std::string offCourse;
+        for (size_t k = 0; k < startCount; ++k) {
+            const std::string& name = names[k] = "start " + std::to_string(k) + " (" + starts[k].what + ")";
+            if (!offCourse.empty()) {
+                if (!judged[k]) unjudged[k] = "play " + std::to_string(play) + ": " + offCourse;
+                continue;
+            }
+            const Verdict verdict = judge.judge(starts[k], k > 0 ? &starts[k - 1] : nullptr);
+            if (verdict.offCourse) offCourse = "the game went elsewhere at " + name + ": " + verdict.why;
+            if (judged[k]) continue;
+            if (!verdict.judged) {
+                unjudged[k] = "play " + std::to_string(play) + ": " + verdict.why;
+                continue;
+            }
+            judged[k] = true;
+            for (const std::string& failure : verdict.failures)
+                ADD_FAILURE() << name << ", play " << play << ": " << failure;
+        }
+        std::string notes;
+        for (size_t k = 0; k < startCount; ++k)
+            if (!judged[k]) notes += "\n  " + names[k] + ": " + unjudged[k];
+        if (notes.empty()) break;
+        if (play < plays) std::cout << "[ note ] play " << play << " could not judge every start; playing again:" << notes << std::endl;
+    }
+    for (size_t k = 0; k < startCount; ++k)
+        if (!judged[k]) ADD_FAILURE() << names[k] << " could not be judged in " << plays << " plays; " << unjudged[k];
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <memory>
@@ -293,6 +294,124 @@ TEST(OpenALPlayer, AStreamsChannelsStayQueuedTogetherWhenOneSourceFallsBehind) {
     EXPECT_GE(left[0].seconds(wav.rate), 2.3);
     // Both end with the stop's ramp, within a mix of each other.
     EXPECT_NEAR(right[0].seconds(wav.rate), left[0].seconds(wav.rate), 0.06);
+}
+
+namespace {
+// How far apart a stream's two channels stood over a capture of many changes
+// (see AStreamsChannelsTakeEveryChangeTogether), in steps of the change.
+struct Apartness {
+    double worst = 0.0;        // in steps: 1 = one channel a whole change behind
+    double worstAtSeconds = 0.0;
+    size_t changedWindows = 0;  // windows in which the left channel sounds under 60 % of its loudest
+};
+
+// Both channels carry the same steady tone. Each window of 250 frames (whole
+// periods of a 441 Hz tone at 22.05 kHz) gives the level of left + `sign` x
+// right, which stays at `expected` while the channels change together; a
+// channel left behind moves it by `step`. With `expected` < 0 the median level
+// stands for it.
+Apartness channelsApart(const Wav& wav, int sign, double expected, double step) {
+    const std::vector<float> left = wavChannel(wav, 0), right = wavChannel(wav, 1);
+    const size_t window = 250;
+    double loudest = 0.0;
+    std::vector<size_t> starts;
+    std::vector<double> levels, leftLevels;
+    for (size_t at = 0; at + window <= left.size(); at += window / 2) {
+        double squares = 0.0, leftSquares = 0.0;
+        for (size_t i = at; i < at + window; ++i) {
+            const double v = left[i] + sign * right[i];
+            squares += v * v;
+            leftSquares += static_cast<double>(left[i]) * left[i];
+        }
+        const double leftLevel = std::sqrt(leftSquares / window);
+        loudest = std::max(loudest, leftLevel);
+        starts.push_back(at);
+        levels.push_back(std::sqrt(squares / window));
+        leftLevels.push_back(leftLevel);
+    }
+    Apartness out;
+    // Only where the stream sounds, less the two windows at each end that
+    // hold its start and its end.
+    size_t first = 0, last = levels.size();
+    while (first < last && leftLevels[first] + levels[first] < 0.01) ++first;
+    while (last > first && leftLevels[last - 1] + levels[last - 1] < 0.01) --last;
+    if (last - first < 8) return out;
+    first += 2;
+    last -= 2;
+    if (expected < 0.0) {
+        std::vector<double> middle(levels.begin() + static_cast<long>(first), levels.begin() + static_cast<long>(last));
+        std::nth_element(middle.begin(), middle.begin() + static_cast<long>(middle.size() / 2), middle.end());
+        expected = middle[middle.size() / 2];
+    }
+    for (size_t k = first; k < last; ++k) {
+        const double apart = std::fabs(levels[k] - expected) / step;
+        if (apart > out.worst) {
+            out.worst = apart;
+            out.worstAtSeconds = static_cast<double>(starts[k]) / wav.rate;
+        }
+        if (leftLevels[k] < 0.6 * loudest) ++out.changedWindows;
+    }
+    return out;
+}
+}  // namespace
+
+// A stream's two channels take every change in the same mix update: a fade, a
+// pan, the master volume and a seek's ramp-out, made as fast as a caller can
+// make them. Both channels carry the same tone: at pan 0 left and right stay
+// equal throughout, and while the pan swings between -0.6 and 0.6 their sum
+// stays what the pan's two weights give. A channel that took a change one
+// update after the other stands a whole change apart for that update.
+TEST(OpenALPlayer, AStreamsChannelsTakeEveryChangeTogether) {
+    const std::vector<float> wave = tone(2.0, 441, 0.3f, mixRate);
+    const std::string path = fixture("twin.ogg", {wave, wave}, mixRate);
+    ASSERT_FALSE(path.empty());
+    enum class Change { volume, master, pan, seek };
+    struct Case {
+        const char* what;
+        Change change;
+        int pauseMs;  // between changes; 0: none at all
+    };
+    const Case cases[] = {{"volume", Change::volume, 0},
+                          {"master volume", Change::master, 0},
+                          {"pan", Change::pan, 0},
+                          {"a seek's ramp-out", Change::seek, 15}};
+    const ofPanWeights swung = audio::panWeights(0.6f);
+    const double tonePeak = 0.3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MixRig rig;
+        ofOpenALSoundPlayer& music = rig.openLoopingStream(path);
+        // As the sound manager does before any start: the volume, then the pan.
+        music.applyVolume(1.0f);
+        music.applyPan(c.change == Change::pan ? 0.6f : 0.0f);
+        music.startPlayback();
+        sleepMs(200);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        for (unsigned k = 0; std::chrono::steady_clock::now() < until; ++k) {
+            const bool odd = (k & 1u) != 0;
+            switch (c.change) {
+                case Change::volume: music.applyVolume(odd ? 0.25f : 1.0f); break;
+                case Change::master: rig.master->set(odd ? 0.25f : 1.0f); break;
+                case Change::pan: music.applyPan(odd ? -0.6f : 0.6f); break;
+                case Change::seek: music.seekMillis(static_cast<int32_t>(k * 37 % 1500)); break;
+            }
+            if (c.pauseMs > 0) sleepMs(c.pauseMs);
+        }
+        music.applyVolume(1.0f);
+        rig.master->set(1.0f);
+        sleepMs(200);
+        const Wav wav = rig.finish();
+        ASSERT_EQ(wav.channels, 2);
+        // The tone's level on a channel at gain 1.
+        const double full = tonePeak / std::sqrt(2.0);
+        const Apartness apart =
+            c.change == Change::pan
+                ? channelsApart(wav, 1, -1.0, full * (swung.right - swung.left))
+                : channelsApart(wav, -1, 0.0, full * 0.7071 * (c.change == Change::seek ? 1.0 : 0.75));
+        EXPECT_GE(apart.changedWindows, 3u) << "the changes were not heard";
+        EXPECT_LE(apart.worst, 0.05) << "the channels stood " << apart.worst << " of a change apart at "
+                                     << apart.worstAtSeconds << " s of the mix";
+    }
 }
 
 // The streaming thread held off for longer than two chunks (186 ms of a 44.1 kHz
@@ -989,14 +1108,16 @@ TEST(OpenALDevice, ClosingReleasesEveryPlayersSoundAndAnOpenBringsTheDeviceBack)
     player.haltPlayback();
     EXPECT_TRUE(audio::allSourcesStopped(player));
 
-    rig.device->processContext();
+    { ofOpenALChangeSet nothing(rig.device.get()); }
     rig.device->close();
     EXPECT_FALSE(rig.device->isOpen());
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
     EXPECT_FALSE(player.hasSound());
     EXPECT_EQ(player.sourceGroupCount(), 0u);
     player.startPlayback();  // nothing left to play
-    rig.device->processContext();
+    player.applyVolume(0.5f);
+    { ofOpenALChangeSet nothing(rig.device.get()); }  // a closed device has nothing to defer
+    player.applyVolume(1.0f);
 
     ASSERT_TRUE(player.openSound(path, false));
     EXPECT_TRUE(rig.device->isOpen());
