@@ -43,8 +43,9 @@ Poco::Timespan millis(int ms) {
     return Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(std::max(ms, 1)) * 1000);
 }
 
+// Rounded up: a wait of this long never ends before the deadline.
 int millisLeft(steadyclock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steadyclock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steadyclock::now()).count();
     return static_cast<int>(std::max<long long>(left, 0));
 }
 

@@ -368,9 +368,10 @@ TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
 // written out, so the service has seen them when it answers; it does not wait
 // for their answers.
 TEST_F(HttpPoster, NewestOnlyFormGoesOutOnceTheOrderedFormsBeforeItWereSent) {
-    server->answerBy([](const recordedrequest& request) {
+    constexpr auto answerDelay = std::chrono::milliseconds(1000);  // a service slow to answer new scores
+    server->answerBy([answerDelay](const recordedrequest& request) {
         cannedanswer answer;
-        answer.delayMs = request.uri == "/list" ? 0 : 500;  // a service slow to answer new scores
+        answer.delayMs = request.uri == "/list" ? 0 : static_cast<int>(answerDelay.count());
         answer.body = "answer to " + request.uri;
         return answer;
     });
@@ -380,8 +381,17 @@ TEST_F(HttpPoster, NewestOnlyFormGoesOutOnceTheOrderedFormsBeforeItWereSent) {
         poster.addForm(form);
     }
     poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 9));
-    ASSERT_TRUE(waitForFinished(poster, 4));
-    EXPECT_EQ(pathsReceived(*server), (std::vector<std::string>{"/post0", "/post1", "/post2", "/list"}));
+    ASSERT_TRUE(waitForFinished(poster, 4, std::chrono::seconds(30)));
+    const std::vector<recordedrequest> requests = server->received();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].uri, "/post0");
+    EXPECT_EQ(requests[1].uri, "/post1");
+    // The last post goes out once the one before it was answered, and the list
+    // right after it (the server may take the two in either order).
+    const auto list = std::find_if(requests.begin(), requests.end(),
+                                   [](const recordedrequest& request) { return request.uri == "/list"; });
+    ASSERT_NE(list, requests.end());
+    EXPECT_GE(list->arrived - requests[1].arrived, answerDelay - std::chrono::milliseconds(50));
     // Answered before the last post's answer came.
     EXPECT_EQ(tagsOf(collector.taken()), (std::vector<std::uint64_t>{1, 2, 9, 3}));
     EXPECT_TRUE(collector.failed().empty());
@@ -443,23 +453,27 @@ TEST_F(HttpPoster, NewestOnlyFormWaitsForEarlierFormsOnlyToItsBound) {
     poster.setDeadline(60000);
     poster.start();
     server->releaseHeld();
-    server->clear();
     server->answerWith(held);
+    // Paths of their own: a post of the first part may still come in late.
+    const std::string again = server->baseAddress() + "/again";
+    const auto receivedPath = [this](const std::string& path) {
+        const std::vector<std::string> paths = pathsReceived(*server);
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+    };
     const std::size_t failuresBefore = collector.failed().size();
-    poster.addForm(postForm(server->baseAddress() + "/post0"));
-    poster.addForm(postForm(server->baseAddress() + "/post1"));
-    ASSERT_TRUE(server->waitForRequests(1));
+    poster.addForm(postForm(again + "/post0"));
+    poster.addForm(postForm(again + "/post1"));
+    ASSERT_TRUE(eventually([&] { return receivedPath("/again/post0"); }));
     const std::size_t finishedBefore = poster.finishedForms();
-    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 10));
-    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 11));
+    poster.addForm(newestOnlyForm(again + "/list", 10));
+    poster.addForm(newestOnlyForm(again + "/list", 11));
     ASSERT_TRUE(waitForFinished(poster, finishedBefore + 1)) << "the replaced form's wait went on";
     poster.dropNewestOnlyForm();
     ASSERT_TRUE(waitForFinished(poster, finishedBefore + 2)) << "the dropped form's wait went on";
-    poster.addForm(newestOnlyForm(server->baseAddress() + "/list", 12));
+    poster.addForm(newestOnlyForm(again + "/list", 12));
     // The ordered lane goes on meanwhile.
     server->releaseHeld();
-    ASSERT_TRUE(eventually([this] { return server->received().size() >= 2; }));
-    EXPECT_EQ(server->received()[1].uri, "/post1");
+    ASSERT_TRUE(eventually([&] { return receivedPath("/again/post1"); }));
     server->releaseHeld();
     const auto before = std::chrono::steady_clock::now();
     poster.stop();
