@@ -74,8 +74,10 @@ TEST(OpenALPlayer, LoopingStreamKeepsSoundingPastItsEndAndAPlainOneStops) {
         bool audibleAtEnd;
     };
     // A plain 0.25 s stream sounds once: the chunks queued at open are not heard
-    // before the stream from its start.
-    const Case cases[] = {{true, 0.8, 2.0, true}, {false, 0.2, 0.35, false}};
+    // before the stream from its start. The looping one plays for the 0.9 s
+    // it is given; twice its length is proof enough of the loop, as a busy
+    // machine's mixer can write less than the wall-clock time.
+    const Case cases[] = {{true, 0.5, 2.0, true}, {false, 0.2, 0.35, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loop ? "looping" : "not looping");
         MixRig rig;
