@@ -52,6 +52,11 @@ std::vector<std::string> pathsReceived(testhttpserver& server) {
     return paths;
 }
 
+bool receivedPath(testhttpserver& server, const std::string& path) {
+    const std::vector<std::string> paths = pathsReceived(server);
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
 class HttpPoster : public httpservertest {
 protected:
     void SetUp() override {
@@ -346,10 +351,7 @@ TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
 
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string path = "/post" + std::to_string(i);
-        ASSERT_TRUE(eventually([&] {
-            const std::vector<std::string> paths = pathsReceived(*server);
-            return std::find(paths.begin(), paths.end(), path) != paths.end();
-        })) << path;
+        ASSERT_TRUE(eventually([&] { return receivedPath(*server, path); })) << path;
         // The next one is not sent while this one waits for its answer.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::vector<std::string> paths = pathsReceived(*server);
@@ -456,14 +458,10 @@ TEST_F(HttpPoster, NewestOnlyFormWaitsForEarlierFormsOnlyToItsBound) {
     server->answerWith(held);
     // Paths of their own: a post of the first part may still come in late.
     const std::string again = server->baseAddress() + "/again";
-    const auto receivedPath = [this](const std::string& path) {
-        const std::vector<std::string> paths = pathsReceived(*server);
-        return std::find(paths.begin(), paths.end(), path) != paths.end();
-    };
     const std::size_t failuresBefore = collector.failed().size();
     poster.addForm(postForm(again + "/post0"));
     poster.addForm(postForm(again + "/post1"));
-    ASSERT_TRUE(eventually([&] { return receivedPath("/again/post0"); }));
+    ASSERT_TRUE(eventually([&] { return receivedPath(*server, "/again/post0"); }));
     const std::size_t finishedBefore = poster.finishedForms();
     poster.addForm(newestOnlyForm(again + "/list", 10));
     poster.addForm(newestOnlyForm(again + "/list", 11));
@@ -473,7 +471,7 @@ TEST_F(HttpPoster, NewestOnlyFormWaitsForEarlierFormsOnlyToItsBound) {
     poster.addForm(newestOnlyForm(again + "/list", 12));
     // The ordered lane goes on meanwhile.
     server->releaseHeld();
-    ASSERT_TRUE(eventually([&] { return receivedPath("/again/post1"); }));
+    ASSERT_TRUE(eventually([&] { return receivedPath(*server, "/again/post1"); }));
     server->releaseHeld();
     const auto before = std::chrono::steady_clock::now();
     poster.stop();
