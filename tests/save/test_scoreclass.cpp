@@ -625,15 +625,25 @@ TEST_F(ScoreService, StopWhileAListIsInFlightEndsPromptly) {
     EXPECT_EQ(client.responseArrived, 0);
 }
 
-TEST(ScoreServiceDown, RefusedConnectionEndsTheWaitAndLeaksNoKey) {
+// As in a build whose service address has nothing listening: the scores of a
+// run are refused, and the board opened after it ends its wait at once (its
+// list does not wait for scores that were never sent), with no key in the log.
+TEST(ScoreServiceDown, BoardAfterRefusedScoresEndsItsWaitAtOnceAndLeaksNoKey) {
     scoreclass client{refusedAddress(), testKey, testGameId};
     client.init();
     testing::internal::CaptureStderr();
+    client.reportScore(2, 0);    // the run's start posts the stored best
+    client.reportScore(2, 500);  // and its end the new time
+    const auto opened = std::chrono::steady_clock::now();
     client.getleaderboard(2);
-    ASSERT_TRUE(eventually([&client] { return client.formPoster.finishedForms() == 1; }));
+    const bool ended = eventually([&client] { return client.getRequestState() == scoreclass::stateAnswered; });
+    const auto waited = std::chrono::steady_clock::now() - opened;
+    ASSERT_TRUE(eventually([&client] { return client.formPoster.finishedForms() == 3; }));
     const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << err;
+    // The list may wait for earlier scores this long; refused ones take no time.
+    EXPECT_LT(waited, std::chrono::milliseconds(ofxHttpUtils::defaultEarlierFormsWaitMs / 2)) << err;
     EXPECT_EQ(err.find(testKey), std::string::npos);
-    EXPECT_EQ(client.getRequestState(), scoreclass::stateAnswered);
     EXPECT_EQ(client.responseArrived, 0);
     EXPECT_TRUE(client.responseBody.empty());
 }

@@ -367,8 +367,9 @@ TEST_F(HttpPoster, NewestOnlyFormIsAnsweredWhileOrderedPostsWaitTheirTurn) {
 }
 
 // A newest-only form goes out only once the ordered forms asked before it were
-// written out, so the service has seen them when it answers; it does not wait
-// for their answers.
+// written out, so the service has seen them when it answers. It does not wait
+// for the last one's answer; those before the last are answered before the
+// last goes out.
 TEST_F(HttpPoster, NewestOnlyFormGoesOutOnceTheOrderedFormsBeforeItWereSent) {
     constexpr auto answerDelay = std::chrono::milliseconds(1000);  // a service slow to answer new scores
     server->answerBy([answerDelay](const recordedrequest& request) {
@@ -399,11 +400,72 @@ TEST_F(HttpPoster, NewestOnlyFormGoesOutOnceTheOrderedFormsBeforeItWereSent) {
     EXPECT_TRUE(collector.failed().empty());
 }
 
+// A score post that ends without its request written (nothing listens, the
+// connect never completes, an address the poster cannot post to, or stop
+// dropped it) is done with at once: a list asked after it has nothing to wait
+// for and goes out long before its bound.
+TEST_F(HttpPoster, NewestOnlyFormGoesOutAtOnceAfterOrderedFormsThatEndedUnsent) {
+    constexpr int boundMs = 10000;
+    hangingconnectlistener unreachable;
+    ASSERT_TRUE(unreachable.ready()) << "every connect was answered";
+    cannedanswer held;
+    held.held = true;
+    server->answerBy([held](const recordedrequest& request) {
+        return request.uri == "/dropped/held" ? held : cannedanswer{};
+    });
+    struct unsentpost {
+        const char* what;
+        // Asks for the score posts; true once they ended unsent.
+        std::function<bool(ofxHttpUtils&)> postUnsent;
+    };
+    const auto postTo = [](const std::string& address) {
+        return [address](ofxHttpUtils& poster) {
+            poster.addForm(postForm(address + "/score"));
+            return true;
+        };
+    };
+    const unsentpost posts[] = {
+        {"refused", postTo(refusedAddress())},
+        {"connect timed out", postTo(unreachable.baseAddress())},
+        {"not a plain http address", postTo("https://127.0.0.1:1")},
+        {"dropped by stop", [this](ofxHttpUtils& poster) {
+             // One post waits for its answer and one is queued behind it when
+             // the poster stops; it starts again with neither.
+             poster.addForm(postForm(server->baseAddress() + "/dropped/held"));
+             poster.addForm(postForm(server->baseAddress() + "/dropped/queued"));
+             if (!eventually([] { return receivedPath(*server, "/dropped/held"); })) return false;
+             poster.stop();
+             poster.start();
+             return true;
+         }},
+    };
+    for (const unsentpost& post : posts) {
+        SCOPED_TRACE(post.what);
+        poster.stop();
+        poster.setEarlierFormsWait(boundMs);
+        poster.setTimeouts(300, 2000, 10000);
+        poster.start();
+        ASSERT_TRUE(post.postUnsent(poster));
+        std::string path = std::string("/list/") + post.what;
+        std::replace(path.begin(), path.end(), ' ', '-');
+        const auto asked = std::chrono::steady_clock::now();
+        poster.addForm(newestOnlyForm(server->baseAddress() + path, 7));
+        const bool received = eventually([&] { return receivedPath(*server, path); }, std::chrono::seconds(20));
+        server->releaseHeld();
+        ASSERT_TRUE(received);
+        const std::vector<recordedrequest> requests = server->received();
+        const auto list = std::find_if(requests.begin(), requests.end(),
+                                       [&path](const recordedrequest& request) { return request.uri == path; });
+        EXPECT_LT(list->arrived - asked, std::chrono::milliseconds(boundMs / 2))
+            << "the list waited for a post that was never sent";
+        EXPECT_FALSE(receivedPath(*server, "/dropped/queued"));
+    }
+}
+
 // Ordered forms that cannot go out (the one before them waits for an answer
 // that never comes) hold a newest-only form only to its bound, counted from its
 // asking; its deadline counts from its asking too, and its failure line says
-// the time it really had. Its wait holds neither the ordered lane nor stop, and
-// a newer form or leaving ends it at once.
+// the time it really had.
 TEST_F(HttpPoster, NewestOnlyFormWaitsForEarlierFormsOnlyToItsBound) {
     constexpr int boundMs = 1000;
     constexpr int deadlineMs = 3000;
@@ -448,35 +510,77 @@ TEST_F(HttpPoster, NewestOnlyFormWaitsForEarlierFormsOnlyToItsBound) {
     const int limitMs = std::atoi(lines[0].c_str() + at + said.size());
     EXPECT_LE(limitMs, deadlineMs - boundMs) << lines[0];
     EXPECT_GT(limitMs, deadlineMs - boundMs - 500) << lines[0];
+    server->releaseHeld();
+}
 
-    // Waits that a newer form, leaving, or stop end long before their bound.
-    poster.stop();
-    poster.setEarlierFormsWait(60000);
-    poster.setDeadline(60000);
-    poster.start();
-    server->releaseHeld();
-    server->answerWith(held);
-    // Paths of their own: a post of the first part may still come in late.
-    const std::string again = server->baseAddress() + "/again";
-    const std::size_t failuresBefore = collector.failed().size();
-    poster.addForm(postForm(again + "/post0"));
-    poster.addForm(postForm(again + "/post1"));
-    ASSERT_TRUE(eventually([&] { return receivedPath(*server, "/again/post0"); }));
-    const std::size_t finishedBefore = poster.finishedForms();
-    poster.addForm(newestOnlyForm(again + "/list", 10));
-    poster.addForm(newestOnlyForm(again + "/list", 11));
-    ASSERT_TRUE(waitForFinished(poster, finishedBefore + 1)) << "the replaced form's wait went on";
-    poster.dropNewestOnlyForm();
-    ASSERT_TRUE(waitForFinished(poster, finishedBefore + 2)) << "the dropped form's wait went on";
-    poster.addForm(newestOnlyForm(again + "/list", 12));
-    // The ordered lane goes on meanwhile.
-    server->releaseHeld();
-    ASSERT_TRUE(eventually([&] { return receivedPath(*server, "/again/post1"); }));
-    server->releaseHeld();
-    const auto before = std::chrono::steady_clock::now();
-    poster.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-    EXPECT_EQ(collector.failed().size(), failuresBefore) << "a form replaced, dropped or stopped is no failure";
+// A newest-only form already waiting for ordered forms that cannot go out yet
+// (the first waits for its answer, the second is queued behind it) ends at
+// once when a newer one takes its place, when it is dropped (the player leaves
+// the board) or on stop, though its bound is a minute away: the lane is free
+// at once for the next one, which goes out as soon as the ordered forms do.
+// The one cut short is never sent and is no failure.
+TEST_F(HttpPoster, NewestOnlyFormCutShortWhileWaitingForEarlierFormsFreesItsLaneAtOnce) {
+    enum class cut { replaced, dropped, stopped };
+    struct cutcase {
+        cut how;
+        const char* what;
+        std::uint64_t nextTag;
+    };
+    const cutcase cuts[] = {{cut::replaced, "replaced", 2}, {cut::dropped, "dropped", 3}, {cut::stopped, "stopped", 0}};
+    const auto cutWhileWaiting = [this](cut how, const std::string& what, std::uint64_t nextTag) {
+        poster.stop();
+        poster.setEarlierFormsWait(60000);
+        poster.setDeadline(60000);
+        poster.setTimeouts(2000, 2000, 60000);  // the held post keeps the ordered lane a minute
+        poster.start();
+        // Paths of their own: a post of an earlier round may still come in late.
+        const std::string base = server->baseAddress() + "/" + what;
+        const std::string heldPath = std::string("/") + what + "/post0";
+        cannedanswer held;
+        held.held = true;
+        server->answerBy([held, heldPath](const recordedrequest& request) {
+            return request.uri == heldPath ? held : cannedanswer{};
+        });
+        poster.addForm(postForm(base + "/post0"));
+        poster.addForm(postForm(base + "/post1"));
+        ASSERT_TRUE(eventually([&] { return receivedPath(*server, heldPath); }));
+        poster.addForm(newestOnlyForm(base + "/waiting", 1));
+        // Taken by its worker (only the second post is queued), which is given
+        // a moment to settle into its wait.
+        ASSERT_TRUE(eventually([this] { return poster.queuedForms() == 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::size_t finishedBefore = poster.finishedForms();
+        const std::size_t failuresBefore = collector.failed().size();
+
+        const auto before = std::chrono::steady_clock::now();
+        switch (how) {
+            case cut::replaced: poster.addForm(newestOnlyForm(base + "/next", nextTag)); break;
+            case cut::dropped: poster.dropNewestOnlyForm(); break;
+            case cut::stopped: poster.stop(); break;
+        }
+        if (how == cut::stopped) {
+            // A bound for a failure only: the wait alone would hold stop a minute.
+            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+            return;
+        }
+        ASSERT_TRUE(waitForFinished(poster, finishedBefore + 1)) << "its wait went on";
+        if (how == cut::dropped) poster.addForm(newestOnlyForm(base + "/next", nextTag));
+        // The next one is taken at once, and goes out once the second post has.
+        ASSERT_TRUE(eventually([this] { return poster.queuedForms() == 1; })) << "the lane is still held";
+        server->releaseHeld();
+        ASSERT_TRUE(eventually([&] {
+            const std::vector<std::uint64_t> tags = tagsOf(collector.taken());
+            return std::find(tags.begin(), tags.end(), nextTag) != tags.end();
+        })) << "the next one was never answered";
+        EXPECT_TRUE(receivedPath(*server, std::string("/") + what + "/post1"));
+        EXPECT_FALSE(receivedPath(*server, std::string("/") + what + "/waiting"));
+        EXPECT_EQ(collector.failed().size(), failuresBefore) << "a form cut short is no failure";
+    };
+    for (const cutcase& each : cuts) {
+        SCOPED_TRACE(each.what);
+        cutWhileWaiting(each.how, each.what, each.nextTag);
+        server->releaseHeld();  // whatever the case found
+    }
 }
 
 // A newer newest-only form takes the place of the one still queued, and cuts
