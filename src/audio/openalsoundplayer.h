@@ -77,11 +77,14 @@ private:
 // pitches of a stream's channels. The library applies each change at the start
 // of its next mix update, so two sources written one after the other can land
 // an update apart; every change made while a set is alive lands in the same
-// update, when the set ends. Sets of any thread follow one another (the
-// streaming thread ramps a group out too). The mix itself is never held: it
-// goes on with the earlier values until the set ends. Make only AL calls inside
-// a set, and never take a player's streamLock there. Without a device (or with
-// its context closed) a set does nothing.
+// update, when the set ends. The deferral is the context's, not the set's:
+// source changes that other threads make meanwhile, outside any set, are held
+// too and land when the set ends (playing, stopping and queueing buffers are
+// not held). Sets of any thread follow one another (the streaming thread ramps
+// a group out too). The mix itself is never held: it goes on with the earlier
+// values until the set ends. Make only AL calls inside a set, and never take a
+// player's streamLock there. Without a device (or with its context closed) a
+// set does nothing.
 class ofOpenALChangeSet {
 public:
     explicit ofOpenALChangeSet(ofOpenALDevice* device);

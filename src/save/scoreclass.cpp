@@ -74,8 +74,9 @@ void scoreclass::getleaderboard(int board) {
         number = ++latestListRequest;
     }
     queueRequest(bestScoresPath, number);
-    // Only the latest list can be shown: it goes out at once, ahead of any
-    // queued score, and takes the place of an older list request.
+    // Only the latest list can be shown: it takes the place of an older list
+    // request, and goes out once the scores queued before it were sent (so the
+    // list can hold them), waiting for them a few seconds at most.
     leaderboardForm.newestOnly = true;
     leaderboardForm.addFormField("api_key", serviceKey);
     leaderboardForm.addFormField("game_id", serviceGameId);

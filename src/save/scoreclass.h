@@ -51,8 +51,9 @@ public:
     // Queues a request for the best scores of board 0..5 under a number of its
     // own, which becomes the latest list request; requestState := 1. It goes
     // out once the new scores queued before it were sent (a few seconds at
-    // most), beside the ones still waiting for an answer; an older list request
-    // still queued or in progress is dropped: its answer could never be shown.
+    // most), beside the last of them, whose answer may still be awaited; an
+    // older list request still queued or in progress is dropped: its answer
+    // could never be shown.
     // With no service address it fails at once (requestState 6, no list).
     void getleaderboard(int board);
     // Queues a new score (a time in steps) for board 0..5 under userName. New

@@ -6,10 +6,14 @@
 // - the ordered lane: every form, first in first out, each within its deadline;
 // - the newest-only lane, for forms whose answer is wanted only while no newer
 //   one was made (a list a screen waits for): such a form goes out as soon as
-//   every ordered form asked before it has been written out (sent, not yet
-//   answered), so the service has seen them; it waits for them for a bounded
-//   time, not behind their answers. A newer one replaces it, whether it is still
-//   queued, waiting or in progress, and its deadline counts from its asking.
+//   every ordered form asked before it has been written out, so the service has
+//   seen them; it waits for them for a bounded time. It does not wait for the
+//   answer to the last of them, but the ordered lane sends each form only after
+//   the answer to the one before it, so with two or more waiting it does wait
+//   for the answers of all but the last. A form that ends without being sent
+//   (refused, failed, cut short) counts as written out. A newer one replaces
+//   it, whether it is still queued, waiting or in progress, and its deadline
+//   counts from its asking.
 // Only a complete 2xx answer is raised as an answer. A post that fails (a host
 // name not found, no connection, network error, its deadline passed, an error
 // status, a redirect, a body cut short or broken) logs one line naming the fault
