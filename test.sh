@@ -9,7 +9,10 @@ cd "$(dirname "$0")"
 zv_ensure_packages
 
 jobs=$(zv_jobs)
-xvfb=(xvfb-run -a -s "-screen 0 1024x768x24")
+# Without -noreset Xvfb resets whenever its last client leaves, and a client still
+# connecting at that moment is dropped: among many short-lived test processes a
+# test then fails at random to open its display.
+xvfb=(xvfb-run -a -s "-screen 0 1024x768x24 -noreset")
 ctest_args=(--output-on-failure -j "$jobs" --timeout 600)
 status=0
 

@@ -64,7 +64,10 @@ public:
         int fds[2];
         if (pipe(fds) != 0) return false;
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+        // -noreset: a server that resets as its last client leaves drops a client
+        // (the game, xdotool) that is connecting at that moment.
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
+                                         "-nolisten", "tcp", "-noreset"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

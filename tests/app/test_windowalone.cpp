@@ -22,8 +22,9 @@ namespace {
 constexpr std::array<int, 2> largeScreen{1600, 900};
 constexpr std::array<int, 2> smallScreen{1024, 768};
 
-// The server, and one connection of the test's own held for the whole program:
-// Xvfb forgets everything on the screen when its last client leaves.
+// The server (it does not reset, so what a test leaves on the screen stays while
+// clients come and go), and one connection of the test's own held for the whole
+// program.
 class barescreen : public ::testing::Environment {
 public:
     void SetUp() override {

@@ -100,8 +100,10 @@ public:
 
         int pipeFds[2] = {-1, -1};
         ASSERT_EQ(::pipe(pipeFds), 0);
+        // -noreset, as in privatexserver: no client that connects as the last
+        // one leaves is dropped.
         server = startProgram({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"},
+                               "-nolisten", "tcp", "-noreset"},
                               environmentWith({}), pipeFds[1]);
         ::close(pipeFds[1]);
         std::string number;

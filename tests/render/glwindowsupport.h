@@ -3,11 +3,16 @@
 // with the toolkit's renderer installed as the game's window does it, and pixel
 // read-back from the back buffer before any swap.
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,11 +21,16 @@
 
 class testwindow {
 public:
-    // False when there is no display to open a window on.
+    // False when the X display cannot be opened; failure() then says which
+    // display and why.
     static bool open(int width, int height) {
         static bool opened = false;
         if (opened) return true;
-        if (std::getenv("DISPLAY") == nullptr) return false;
+        // Opened here first, so that a display that cannot be opened fails the
+        // test with its reason instead of GLUT's bare exit; held until GLUT's own
+        // connection is set up.
+        Display* held = openDisplay();
+        if (held == nullptr) return false;
         int argc = 1;
         char name[] = "render-test";
         char* argv[] = {name, nullptr};
@@ -32,9 +42,12 @@ public:
         glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
         pump(5);
         keepDriverLoaded();
+        XCloseDisplay(held);
         opened = true;
         return true;
     }
+
+    static const std::string& failure() { return failureText(); }
 
     static void pump(int rounds) {
         for (int k = 0; k < rounds; ++k) {
@@ -73,6 +86,41 @@ public:
     }
 
 private:
+    static std::string& failureText() {
+        static std::string text;
+        return text;
+    }
+
+    static Display* openDisplay() {
+        const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || *name == '\0') {
+            failureText() = "DISPLAY is not set: these tests draw in a window on an X server (run them under xvfb-run)";
+            return nullptr;
+        }
+        Display* display = XOpenDisplay(name);
+        if (display == nullptr)
+            failureText() = std::string("cannot open the X display '") + name + "': " + localServerState(name);
+        return display;
+    }
+
+    // Whether a server takes connections on a local display's socket at all, which
+    // tells a missing server from one that refused or dropped the connection.
+    static std::string localServerState(const std::string& name) {
+        if (name.empty() || name[0] != ':') return "XOpenDisplay failed";
+        const std::string path = "/tmp/.X11-unix/X" + name.substr(1, name.find('.') - 1);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool taken = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const std::string error = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (!taken) return "no server takes connections on " + path + " (" + error + ")";
+        return "its server takes connections on " + path +
+               " but refused or dropped this one while setting it up (Xlib prints a refusal's reason above; a "
+               "server that resets as its last client leaves drops connections still being set up)";
+    }
+
     // The GL driver is unloaded at exit before the leak checker runs, which leaves
     // its window buffers without a module name the suppressions can match. Keeping
     // the loaded driver modules resident lets the checker recognise them.

@@ -95,13 +95,13 @@ bool sampleWindow(Display* display, Window window, menucount& count) {
 
 TEST(BinaryMenuView, ShowsThePolygonsWedgesInTheMenuColours) {
     const char* displayName = std::getenv("DISPLAY");
-    if (displayName == nullptr) GTEST_SKIP() << "no display";
+    ASSERT_NE(displayName, nullptr) << "needs an X display (run under xvfb-run)";
     const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
     if (::access(binary.c_str(), X_OK) != 0) GTEST_SKIP() << "game binary not built";
 
     TempDataHome home;
     Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display, nullptr) << "cannot open the X display '" << displayName << "'";
     XSetErrorHandler(ignoreXErrors);
 
     const auto started = clocktype::now();

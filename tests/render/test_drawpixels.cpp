@@ -15,7 +15,7 @@ pixelrgb asPixel(const rgb& c) { return {c.r, c.g, c.b}; }
 class DrawPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testwindow::open(768, 480)) GTEST_SKIP() << "no display to open a window on";
+        ASSERT_TRUE(testwindow::open(768, 480)) << testwindow::failure();
         testwindow::setUpScreen(768, 480);
     }
 

@@ -26,7 +26,7 @@ void PrintTo(const surfacecase& c, std::ostream* out) { *out << c.what << " " <<
 class ScaledPixels : public ::testing::TestWithParam<surfacecase> {
 protected:
     void SetUp() override {
-        if (!testwindow::open(768, 480)) GTEST_SKIP() << "no display to open a window on";
+        ASSERT_TRUE(testwindow::open(768, 480)) << testwindow::failure();
     }
 
     scenefixture scene;

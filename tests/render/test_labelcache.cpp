@@ -65,7 +65,7 @@ TEST(LabelTexts, SlotsAndScoreDigits) {
 class LabelCacheWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testwindow::open(768, 480)) GTEST_SKIP() << "no display to open a window on";
+        ASSERT_TRUE(testwindow::open(768, 480)) << testwindow::failure();
         testwindow::setUpScreen(768, 480);
         graphics->initLayoutMetrics(0);
         graphics->fontSizes = render::windowedFontSizes();

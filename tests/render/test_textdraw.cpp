@@ -161,7 +161,7 @@ TEST_F(TextPlacement, LetterboxedPositionsAndWidths) {
 class TextInk : public ::testing::Test, public textfixture {
 protected:
     void SetUp() override {
-        if (!testwindow::open(768, 480)) GTEST_SKIP() << "no display to open a window on";
+        ASSERT_TRUE(testwindow::open(768, 480)) << testwindow::failure();
         testwindow::setUpScreen(768, 480);
         ofClear(0, 0, 0);
     }

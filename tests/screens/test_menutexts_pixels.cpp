@@ -91,7 +91,7 @@ void settleMenuView(gameclass& game, int screen) {
 class TextPixels : public ::testing::Test, public screenfixture {
 protected:
     void SetUp() override {
-        if (!testwindow::open(windowWidth, windowHeight)) GTEST_SKIP() << "no display to open a window on";
+        ASSERT_TRUE(testwindow::open(windowWidth, windowHeight)) << testwindow::failure();
         ASSERT_TRUE(testwindow::waitForSize(windowWidth, windowHeight));
         testwindow::setUpScreen(windowWidth, windowHeight);
     }
@@ -188,7 +188,7 @@ protected:
 
     void SetUp() override {
         TextPixels::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         game.scoreClient.userName = "WWWWWWWW";
         menuView(0);
     }
@@ -340,7 +340,7 @@ protected:
 
     void SetUp() override {
         FitPixels::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         menuView(9);
         std::vector<screens::screentext> strip;
         screens::addLetterStripTexts(strip);
@@ -579,7 +579,7 @@ protected:
     std::unique_ptr<zarvivort> appPtr;
 
     void SetUp() override {
-        if (!testwindow::open(windowWidth, windowHeight)) GTEST_SKIP() << "no display to open a window on";
+        ASSERT_TRUE(testwindow::open(windowWidth, windowHeight)) << testwindow::failure();
         ASSERT_TRUE(testwindow::waitForSize(windowWidth, windowHeight));
         testwindow::setUpScreen(windowWidth, windowHeight);
         appPtr = std::make_unique<zarvivort>();
