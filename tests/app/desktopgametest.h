@@ -54,7 +54,7 @@ protected:
         ASSERT_GT(game, 0);
         const std::string ids =
             trimmed(commandOutput("timeout 60 xdotool search --sync --onlyvisible --name '^Zarvi Vortane$'"));
-        ASSERT_FALSE(ids.empty()) << "no game window\n" << readFileText(logPath);
+        ASSERT_FALSE(ids.empty()) << "no game window; " << gameReport();
         window = static_cast<Window>(std::stoul(ids.substr(ids.rfind('\n') == std::string::npos ? 0 : ids.rfind('\n') + 1)));
         xdisplay = XOpenDisplay(xserver.display.c_str());
         ASSERT_NE(xdisplay, nullptr);
@@ -70,16 +70,34 @@ protected:
             placed = windowOnScreen(xdisplay, window, x, y);
             if (!placed) std::this_thread::sleep_for(250ms);
         }
-        ASSERT_TRUE(placed) << "the window never came on the screen whole\n" << readFileText(logPath);
+        ASSERT_TRUE(placed) << "the window never came on the screen whole; " << gameReport();
         XWarpPointer(xdisplay, None, window, 0, 0, 0, 0, shotWidth / 2, shotHeight / 2);
         XSync(xdisplay, False);
     }
 
     image screenshot(const std::string& name) { return grabWindow(xdisplay, window, shotDir + "/" + name + ".ppm"); }
 
+    // Whether the game still runs; once it has ended, `gameEnding` says how and
+    // `gameExitStatus` holds its exit status (128 + the signal when killed).
+    bool gameRunning() { return stillRunning(game, gameEnding, &gameExitStatus); }
+    // Waits for the game to end: its exit status, or -1 when it runs on.
+    int waitForGameExit(int seconds) {
+        const int status = waitForExit(game, seconds, &gameEnding);
+        if (status >= 0) gameExitStatus = status;
+        return game > 0 ? -1 : gameExitStatus;
+    }
+    // What a failed check shows: whether the game still runs or how it ended,
+    // then its log.
+    std::string gameReport() {
+        gameRunning();  // keeps the exit status of a game that has ended
+        return childState(game, gameEnding) + "\n" + readFileText(logPath);
+    }
+
     TempDataHome home;
     privatexserver xserver;
     pid_t game = -1;
+    std::string gameEnding;   // how the game ended, once it has
+    int gameExitStatus = -1;  // its exit status, once it has ended
     std::string logPath;
     std::string shotDir;
     Display* xdisplay = nullptr;  // screenshots, and keys where a test types them itself

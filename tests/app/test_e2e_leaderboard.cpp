@@ -24,7 +24,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,7 +82,7 @@ protected:
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(xdisplay, &event, &error, &major, &minor)) << "no XTest";
         // Keys sent before the first steps are lost: wait until the title is drawn.
-        ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed\n" << readFileText(logPath);
+        ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed; " << gameReport();
     }
 
     // One key held for about three game steps, typed on the X server's own
@@ -214,11 +213,7 @@ protected:
     }
 
     // The game ended by itself (its exit status is kept).
-    bool ended() {
-        const int status = waitForExit(game, 1);
-        if (status >= 0) exitStatus = status;
-        return game < 0;
-    }
+    bool ended() { return waitForGameExit(1) >= 0; }
 
     // Lines of the game's log so far that hold the text.
     int logLines(const std::string& text) {
@@ -242,7 +237,6 @@ protected:
     void errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine);
 
     testhttpserver service;
-    int exitStatus = -1;
 };
 
 }  // namespace
@@ -258,18 +252,18 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     startGame();
 
     // "START GAME": the ring at its first entry; Right turns it to the second level.
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << gameReport();
 
     const int listsBefore = listRequestsReceived();
-    ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << readFileText(logPath);
-    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << gameReport();
+    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << gameReport();
     EXPECT_EQ(difficultyOf(service.received().back()), 2);
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << gameReport();
     ASSERT_TRUE(pressUntilScreen("Tab", "06-waiting-first-level",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
+        << gameReport();
     // The held request was dropped when the player left its board: the first
     // level's list comes while the second level's answer is still held.
     EXPECT_EQ(settledRows("07-first-level-list"), 1) << "the first level's one row, not the second level's two";
@@ -287,15 +281,15 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
         return answer;
     });
     const int listsBeforeTrickle = listRequestsReceived();
-    ASSERT_TRUE(pressUntilScreen("Escape", "08-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Tab", "09-waiting-trickle", waitingShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "08-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Tab", "09-waiting-trickle", waitingShown)) << gameReport();
     ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBeforeTrickle + 1; }, 60s))
-        << readFileText(logPath);
+        << gameReport();
     std::this_thread::sleep_for(2000ms);
     EXPECT_TRUE(waitingShown(screenshot("09-waiting-trickle"))) << "a trickle is no answer yet";
 
     // The player gives up on this visit, and the service is well again.
-    ASSERT_TRUE(pressUntilScreen("Escape", "10-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "10-ring", ringShown)) << gameReport();
     service.answerBy([](const recordedrequest& request) {
         cannedanswer answer;
         answer.body = isListRequest(request) ? boardList(difficultyOf(request)) : "";
@@ -303,16 +297,16 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     });
     ASSERT_TRUE(pressUntilScreen("Tab", "11-waiting-again",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
+        << gameReport();
     // The trickling post was dropped when the player left: the new request
     // goes out and is answered at once.
-    EXPECT_EQ(settledRows("12-list-after-trickle"), 1) << readFileText(logPath);
+    EXPECT_EQ(settledRows("12-list-after-trickle"), 1) << gameReport();
 
     // Out: the ring, the title, quit. The log is whole once the game has ended.
-    ASSERT_TRUE(pressUntilScreen("Escape", "13-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "14-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "13-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "14-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     // A request dropped because its board was left is no failure.
     const std::string log = readFileText(logPath);
     EXPECT_EQ(log.find("[ofxHttpUtils:error]"), std::string::npos) << log;
@@ -364,10 +358,10 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
     });
     startGame();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("space", [this] { return scoresReported() >= 1; })) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("space", [this] { return scoresReported() >= 1; })) << gameReport();
     ASSERT_TRUE(eventually([this] { return scoresReported() >= 2; }, 60s)) << "the run never ended\n"
-                                                                           << readFileText(logPath);
+                                                                           << gameReport();
     // The game-over view takes the scores key once it has zoomed out: the
     // player presses it until the board opens (which first resets the board,
     // as the log tells).
@@ -377,10 +371,10 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
         key("Tab");
         open = logLines("resetleaderboards") > boardsOpened;
     }
-    ASSERT_TRUE(open) << readFileText(logPath);
+    ASSERT_TRUE(open) << gameReport();
     std::this_thread::sleep_for(1s);
     service.releaseHeld();
-    EXPECT_TRUE(waitForScreen("03-own-row", ownRowShown, 30s)) << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("03-own-row", ownRowShown, 30s)) << gameReport();
 
     // What the service saw: the board's list request came after the run's new time.
     const std::vector<recordedrequest> received = service.received();
@@ -388,13 +382,13 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
         return request.fields.count("score") && std::atoi(request.fields.at("score").c_str()) > 0;
     });
     const auto lastList = std::find_if(received.rbegin(), received.rend(), isListRequest);
-    ASSERT_TRUE(newTime != received.end() && lastList != received.rend()) << readFileText(logPath);
-    EXPECT_LE(newTime->arrived, lastList->arrived + takenTogether) << readFileText(logPath);
+    ASSERT_TRUE(newTime != received.end() && lastList != received.rend()) << gameReport();
+    EXPECT_LE(newTime->arrived, lastList->arrived + takenTogether) << gameReport();
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
 }
 
 // The board opened from the ring shows its error line at once, and the log
@@ -402,18 +396,18 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
 void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine) {
     startGame(serviceAddress);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
+        << gameReport();
     // A refused connection takes no time: this bound only ends a wait that
     // went wrong, well before the post's own deadline (15 s) could end it.
-    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << gameReport();
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     const std::string log = readFileText(logPath);
     EXPECT_NE(log.find(logLine), std::string::npos) << log;
 }
@@ -449,21 +443,21 @@ TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
     startGame();
     if (HasFatalFailure()) return;
     const long before = peakMemoryMb();
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
-    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 60s)) << readFileText(logPath);
+        << gameReport();
+    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 60s)) << gameReport();
     const long peak = peakMemoryMb();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 350) << "started at " << before << " MB";
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     EXPECT_NE(readFileText(logPath).find("failed: trailer fields longer than 64 KiB"), std::string::npos)
-        << readFileText(logPath);
+        << gameReport();
 }
 
 // The service takes every request and never answers (an overloaded service).
@@ -477,13 +471,13 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
     service.answerWith(silent);
     startGame();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     // Space starts a run from the ring and again from the game-over screen;
     // a run without turning ends within seconds.
     constexpr int scoresWanted = 4;
     for (int press = 0; press < 300 && scoresReported() < scoresWanted; ++press) key("space");
-    ASSERT_GE(scoresReported(), scoresWanted) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "02-ring", ringShown)) << readFileText(logPath);
+    ASSERT_GE(scoresReported(), scoresWanted) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "02-ring", ringShown)) << gameReport();
 
     // Timed from the press that opened the board.
     auto opened = std::chrono::steady_clock::now();
@@ -493,9 +487,9 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
         key("Tab");
         waiting = eventually([this] { return waitingShown(screenshot("03-waiting")); }, 10s);
     }
-    ASSERT_TRUE(waiting) << readFileText(logPath);
+    ASSERT_TRUE(waiting) << gameReport();
     // Looked for often, as the time it shows up is what counts.
-    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s, 40ms)) << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s, 40ms)) << gameReport();
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
     // 15 s is the promise: the list waits 5 s for the scores before it, which
@@ -504,10 +498,10 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
     // screenshot that finds it.
     EXPECT_LT(tookMs, 16000);
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "06-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "06-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
 }
 
 // The service's address takes no connection (a firewall that drops packets):
@@ -518,9 +512,9 @@ TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAt
     ASSERT_TRUE(unreachable.ready()) << "every connect was answered";
     startGame(unreachable.baseAddress());
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     ASSERT_TRUE(pressUntil("Tab", [&unreachable] { return unreachable.connectsWaiting() > 0; }))
-        << readFileText(logPath);
+        << gameReport();
 
     // Timed until the game lets the connect go, and until it has ended.
     const auto before = std::chrono::steady_clock::now();
@@ -529,18 +523,16 @@ TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAt
             .count();
     };
     closeWindow();
-    int status = 0;
     bool gone = false;
     long long letGoMs = -1;
     while (!gone && msSince() < 30000) {
         if (letGoMs < 0 && unreachable.connectsWaiting() == 0) letGoMs = msSince();
-        gone = waitpid(game, &status, WNOHANG) == game;
+        gone = !gameRunning();
         if (!gone) std::this_thread::sleep_for(5ms);
     }
     const long long endMs = msSince();
-    ASSERT_TRUE(gone) << readFileText(logPath);
-    game = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFileText(logPath);
+    ASSERT_TRUE(gone) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     // The connect, just begun, would hold the game for its 3 s limit. An idle
     // machine lets it go and ends the game in well under 0.5 s; the bounds
     // leave room for a loaded one.
