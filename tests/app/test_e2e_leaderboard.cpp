@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -79,67 +78,10 @@ protected:
         seedSaves();
         launch(ZV_SERVICE_TEST_BINARY, {"ZV_TEST_LEADERBOARD_URL=" + serviceAddress});
         if (HasFatalFailure()) return;
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(xdisplay, &event, &error, &major, &minor)) << "no XTest";
         // Keys sent before the first steps are lost: wait until the title is drawn.
         ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed; " << gameReport();
     }
 
-    // One key held for about three game steps, typed on the X server's own
-    // keyboard, then a pause that lets the latch of the next screen clear.
-    void key(const std::string& name) {
-        const KeyCode code = XKeysymToKeycode(xdisplay, XStringToKeysym(name.c_str()));
-        ASSERT_NE(code, 0) << name;
-        XTestFakeKeyEvent(xdisplay, code, True, CurrentTime);
-        XSync(xdisplay, False);
-        std::this_thread::sleep_for(50ms);
-        XTestFakeKeyEvent(xdisplay, code, False, CurrentTime);
-        XSync(xdisplay, False);
-        std::this_thread::sleep_for(250ms);
-    }
-
-    // Presses the key until the condition holds. A press that lands while the
-    // screen is still changing is swallowed by the next screen's latch, so after
-    // a long look without effect the key is pressed again.
-    bool pressUntil(const std::string& name, const std::function<bool()>& done) {
-        for (int press = 0; press < 4; ++press) {
-            key(name);
-            if (eventually(done, 10s)) return true;
-        }
-        return false;
-    }
-    bool pressUntilScreen(const std::string& name, const std::string& shotName,
-                          const std::function<bool(const image&)>& matches) {
-        return pressUntil(name, [&] { return matches(screenshot(shotName)); });
-    }
-
-    // Screenshots every quarter second (or `every`) until the screen matches
-    // (bounded).
-    bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
-                       std::chrono::seconds limit = 60s, std::chrono::milliseconds every = 250ms) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (matches(screenshot(name))) return true;
-            std::this_thread::sleep_for(every);
-        }
-        return false;
-    }
-
-    // The white flash of a screen change: white where no text stands.
-    static bool whiteFlash(const image& shot) { return whitePixels(shot, 0, 300, 120, 420) > 1000; }
-    // The label at the top right says what Escape does: "ESC - QUIT" on the
-    // title, "ESC - RETURN TO MENU" on the ring and the leaderboard, which
-    // begins further left.
-    static bool escapeLabelFrom(const image& shot, int x) {
-        return whitePixels(shot, x, 3, x + 25, 20) > 10 && whitePixels(shot, 540, 3, x - 3, 20) < 5;
-    }
-    static bool titleShown(const image& shot) {
-        return !whiteFlash(shot) && escapeLabelFrom(shot, 670) && whitePixels(shot, 250, 180, 520, 270) > 50;
-    }
-    // "PRESS SPACE TO START" under the level's name.
-    static bool ringShown(const image& shot) {
-        return !whiteFlash(shot) && escapeLabelFrom(shot, 557) && whitePixels(shot, 283, 222, 487, 238) > 50;
-    }
     // The ring's difficulty word ("HARD", "HARDER", ...), which tells its entries apart.
     static int difficultyWord(const image& shot) { return whitePixels(shot, 395, 136, 520, 156); }
     // The waiting screen's "FETCHING DATA FROM SCOREOID".
