@@ -9,16 +9,18 @@
 // trickles its answers: the board waits, the player goes back and opens it
 // again, and the new request is answered and shown at once.
 //
-// With nothing listening at the service's address (the default build's), or
-// with a service whose answer never ends, the board ends its wait on its error
-// line, and the game's memory stays within bounds meanwhile. With a service
-// that never answers, the board shows its error line within 15 s of its
-// opening, however many runs came before it; with one whose connects never
+// With nothing listening at the service's address (the default build's), the
+// board shows its error line at once, also after a run whose scores were
+// refused. With a service whose answer never ends, the board ends its wait on
+// its error line, and the game's memory stays within bounds meanwhile. With a
+// service that never answers, the board shows its error line within 15 s of
+// its opening, however many runs came before it; with one whose connects never
 // complete, closing the window ends the game at once.
 //
 // The machine may be busy: every step waits for the screen (or the service) to
 // show that it happened, and a key that shows no effect is pressed again, as a
-// player would. Time limits only end a wait that went wrong.
+// player would. Time limits only end a wait that went wrong, but where how soon
+// something shows is what is checked.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -176,7 +178,11 @@ protected:
         return count;
     }
 
-    void errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine);
+    // Where a board is opened: from the ring, or from the game-over view of a
+    // run started from the ring and played without steering.
+    enum class boardopening { fromRing, afterARun };
+    void errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine,
+                         boardopening opening = boardopening::fromRing);
 
     testhttpserver service;
 };
@@ -333,18 +339,49 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
     EXPECT_EQ(gameExitStatus, 0) << gameReport();
 }
 
-// The board opened from the ring shows its error line at once, and the log
-// holds the line that says why.
-void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine) {
+// The board shows its error line at once, and the log holds the line that
+// says why.
+void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine,
+                                          boardopening opening) {
     startGame(serviceAddress);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
-    ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
-                                 [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << gameReport();
-    // A refused connection takes no time: this bound only ends a wait that
-    // went wrong, well before the post's own deadline (15 s) could end it.
-    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << gameReport();
+    if (opening == boardopening::fromRing) {
+        ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
+                                     [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+            << gameReport();
+        // A refused connection takes no time: this bound only ends a wait that
+        // went wrong, well before the post's own deadline (15 s) could end it.
+        EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << gameReport();
+    } else {
+        // The run's start posts the stored best, its end the new time.
+        const int scoresBefore = scoresReported();
+        ASSERT_TRUE(pressUntil("space", [&] { return scoresReported() > scoresBefore; })) << gameReport();
+        ASSERT_TRUE(holdsWithin([&] { return scoresReported() > scoresBefore + 1; }, 60s))
+            << "the run never ended; " << gameReport();
+        // The game-over view takes the scores key once it has zoomed out: Tab
+        // is pressed until the board opens (which first resets the board, as
+        // the log tells), and the time counts from the press that opened it.
+        const int boardsOpened = logLines("resetleaderboards");
+        auto opened = std::chrono::steady_clock::now();
+        bool open = false;
+        for (int press = 0; press < 100 && !open; ++press) {
+            opened = std::chrono::steady_clock::now();
+            key("Tab");
+            open = logLines("resetleaderboards") > boardsOpened;
+        }
+        ASSERT_TRUE(open) << gameReport();
+        // Looked for often, as the time it shows up is what counts.
+        EXPECT_TRUE(waitForScreen("02-error-line", errorLineShown, 60s, 40ms)) << gameReport();
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
+        // The list waits for the scores asked before it to be sent, at most
+        // 5 s; a refused score counts as sent at once, so the list goes out,
+        // is refused and shows its error line at once. Half the wait tells the
+        // two apart on a loaded machine.
+        RecordProperty("error_line_ms", std::to_string(tookMs));
+        EXPECT_LT(tookMs, 2500) << "the list waited for scores that were refused";
+    }
 
     ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
     ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
@@ -359,6 +396,14 @@ void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, con
 TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnce) {
     errorLineAtOnce(defaultServiceAddress,
                     "[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused");
+}
+
+// The same after a run: its scores, posted at its start and its end, are
+// refused at once and hold the board's list up no longer.
+TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnceAfterARun) {
+    errorLineAtOnce(defaultServiceAddress,
+                    "[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused",
+                    boardopening::afterARun);
 }
 
 // A build without a service address sends nothing; a board cannot wait for ever.
