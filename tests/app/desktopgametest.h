@@ -143,7 +143,8 @@ protected:
 
     // Presses the key until the condition holds. A press that lands while the
     // screen is still changing is swallowed by the next screen's latch, so after
-    // a long look without effect the key is pressed again.
+    // a long look without effect the key is pressed again; a game that has
+    // ended gets no more keys.
     bool pressUntil(const std::string& name, const std::function<bool()>& done) {
         return repeatUntil([&] { key(name); }, done);
     }
@@ -154,6 +155,7 @@ protected:
             press();
             if (HasFatalFailure()) return false;
             if (holdsWithin(done, 10s)) return true;
+            if (!gameRunning()) return false;
         }
         return false;
     }
@@ -163,11 +165,18 @@ protected:
     }
 
     // Screenshots every quarter second (or `every`) until the screen matches
-    // (bounded).
+    // (bounded, and over once the game has ended).
     bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
                        std::chrono::seconds limit = std::chrono::seconds(60),
                        std::chrono::milliseconds every = std::chrono::milliseconds(250)) {
-        return holdsWithin([&] { return matches(screenshot(name)); }, limit, every);
+        bool matched = false;
+        holdsWithin(
+            [&] {
+                matched = matches(screenshot(name));
+                return matched || !gameRunning();
+            },
+            limit, every);
+        return matched;
     }
 
     // The white flash of a screen change: white where no text stands.

@@ -120,7 +120,7 @@ protected:
             std::this_thread::sleep_for(300ms);
             return reading(screenshot(shotName)) == at;
         };
-        for (int press = 0; press < 8; ++press) {
+        for (int press = 0; press < 8 && gameRunning(); ++press) {
             if (settledAt(wanted)) return true;
             const int before = reading(screenshot(shotName));
             key(name);
