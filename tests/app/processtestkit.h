@@ -2,6 +2,7 @@
 // Helpers for tests that drive other programs: shell commands read back, a
 // private X server, starting the game in an environment of the test's choosing,
 // and waiting for a spawned game to end.
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,15 +38,59 @@ inline std::string trimmed(std::string text) {
     return text;
 }
 
+// How a child ended, from its wait status, in the words a failed check shows:
+// "exited with status 1", "was killed by signal 11 (Segmentation fault)".
+inline std::string endingText(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return "exited with status " + std::to_string(WEXITSTATUS(waitStatus));
+    if (WIFSIGNALED(waitStatus)) {
+        const int signal = WTERMSIG(waitStatus);
+        const char* name = ::strsignal(signal);
+        return "was killed by signal " + std::to_string(signal) + " (" + (name ? name : "unknown") + ")" +
+               (WCOREDUMP(waitStatus) ? ", core dumped" : "");
+    }
+    return "ended with wait status " + std::to_string(waitStatus);
+}
+
+// The exit status a shell would report: 128 + the signal when killed.
+inline int exitStatusOf(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    return 128 + (WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0);
+}
+
+// Whether the child still runs. A child that has ended is reaped: its pid
+// becomes -1, `ending` says how it ended (its exit status or signal) and
+// `exitStatus`, when given, receives its exit status.
+inline bool stillRunning(pid_t& pid, std::string& ending, int* exitStatus = nullptr) {
+    if (pid <= 0) return false;
+    int status = 0;
+    const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+    if (waited == 0) return true;
+    ending = waited == pid ? endingText(status) : "could not be waited for (" + std::string(::strerror(errno)) + ")";
+    if (exitStatus) *exitStatus = waited == pid ? exitStatusOf(status) : -1;
+    pid = -1;
+    return false;
+}
+
+// Whether the child still runs or how it ended, for a failed check's message:
+// "the game still runs", "the game was killed by signal 6 (Aborted)". A child
+// that has ended is reaped (see stillRunning).
+inline std::string childState(pid_t& pid, std::string& ending, const std::string& name = "the game") {
+    if (stillRunning(pid, ending)) return name + " still runs";
+    return name + " " + (ending.empty() ? "was not started" : ending);
+}
+
 // Waits for the child to end: its exit status (128 + signal when killed), or -1
-// when it did not end in time. An ended child's pid becomes -1.
-inline int waitForExit(pid_t& pid, int seconds) {
+// when it did not end in time. An ended child's pid becomes -1, and `ending`,
+// when given, says how it ended.
+inline int waitForExit(pid_t& pid, int seconds, std::string* ending = nullptr) {
+    // No pid is no child: waitpid(-1) would reap any child of the test (its X server).
+    if (pid <= 0) return -1;
     for (int k = 0; k < seconds * 20; ++k) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             pid = -1;
-            if (WIFEXITED(status)) return WEXITSTATUS(status);
-            return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            if (ending) *ending = endingText(status);
+            return exitStatusOf(status);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -9,22 +9,22 @@
 // trickles its answers: the board waits, the player goes back and opens it
 // again, and the new request is answered and shown at once.
 //
-// With nothing listening at the service's address (the default build's), or
-// with a service whose answer never ends, the board ends its wait on its error
-// line, and the game's memory stays within bounds meanwhile. With a service
-// that never answers, the board shows its error line within 15 s of its
-// opening, however many runs came before it; with one whose connects never
+// With nothing listening at the service's address (the default build's), the
+// board shows its error line at once, also after a run whose scores were
+// refused. With a service whose answer never ends, the board ends its wait on
+// its error line, and the game's memory stays within bounds meanwhile. With a
+// service that never answers, the board shows its error line within 15 s of
+// its opening, however many runs came before it; with one whose connects never
 // complete, closing the window ends the game at once.
 //
 // The machine may be busy: every step waits for the screen (or the service) to
 // show that it happened, and a key that shows no effect is pressed again, as a
-// player would. Time limits only end a wait that went wrong.
+// player would. Time limits only end a wait that went wrong, but where how soon
+// something shows is what is checked.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,67 +80,10 @@ protected:
         seedSaves();
         launch(ZV_SERVICE_TEST_BINARY, {"ZV_TEST_LEADERBOARD_URL=" + serviceAddress});
         if (HasFatalFailure()) return;
-        int event = 0, error = 0, major = 0, minor = 0;
-        ASSERT_TRUE(XTestQueryExtension(xdisplay, &event, &error, &major, &minor)) << "no XTest";
         // Keys sent before the first steps are lost: wait until the title is drawn.
-        ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed\n" << readFileText(logPath);
+        ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed; " << gameReport();
     }
 
-    // One key held for about three game steps, typed on the X server's own
-    // keyboard, then a pause that lets the latch of the next screen clear.
-    void key(const std::string& name) {
-        const KeyCode code = XKeysymToKeycode(xdisplay, XStringToKeysym(name.c_str()));
-        ASSERT_NE(code, 0) << name;
-        XTestFakeKeyEvent(xdisplay, code, True, CurrentTime);
-        XSync(xdisplay, False);
-        std::this_thread::sleep_for(50ms);
-        XTestFakeKeyEvent(xdisplay, code, False, CurrentTime);
-        XSync(xdisplay, False);
-        std::this_thread::sleep_for(250ms);
-    }
-
-    // Presses the key until the condition holds. A press that lands while the
-    // screen is still changing is swallowed by the next screen's latch, so after
-    // a long look without effect the key is pressed again.
-    bool pressUntil(const std::string& name, const std::function<bool()>& done) {
-        for (int press = 0; press < 4; ++press) {
-            key(name);
-            if (eventually(done, 10s)) return true;
-        }
-        return false;
-    }
-    bool pressUntilScreen(const std::string& name, const std::string& shotName,
-                          const std::function<bool(const image&)>& matches) {
-        return pressUntil(name, [&] { return matches(screenshot(shotName)); });
-    }
-
-    // Screenshots every quarter second (or `every`) until the screen matches
-    // (bounded).
-    bool waitForScreen(const std::string& name, const std::function<bool(const image&)>& matches,
-                       std::chrono::seconds limit = 60s, std::chrono::milliseconds every = 250ms) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (matches(screenshot(name))) return true;
-            std::this_thread::sleep_for(every);
-        }
-        return false;
-    }
-
-    // The white flash of a screen change: white where no text stands.
-    static bool whiteFlash(const image& shot) { return whitePixels(shot, 0, 300, 120, 420) > 1000; }
-    // The label at the top right says what Escape does: "ESC - QUIT" on the
-    // title, "ESC - RETURN TO MENU" on the ring and the leaderboard, which
-    // begins further left.
-    static bool escapeLabelFrom(const image& shot, int x) {
-        return whitePixels(shot, x, 3, x + 25, 20) > 10 && whitePixels(shot, 540, 3, x - 3, 20) < 5;
-    }
-    static bool titleShown(const image& shot) {
-        return !whiteFlash(shot) && escapeLabelFrom(shot, 670) && whitePixels(shot, 250, 180, 520, 270) > 50;
-    }
-    // "PRESS SPACE TO START" under the level's name.
-    static bool ringShown(const image& shot) {
-        return !whiteFlash(shot) && escapeLabelFrom(shot, 557) && whitePixels(shot, 283, 222, 487, 238) > 50;
-    }
     // The ring's difficulty word ("HARD", "HARDER", ...), which tells its entries apart.
     static int difficultyWord(const image& shot) { return whitePixels(shot, 395, 136, 520, 156); }
     // The waiting screen's "FETCHING DATA FROM SCOREOID".
@@ -214,11 +157,7 @@ protected:
     }
 
     // The game ended by itself (its exit status is kept).
-    bool ended() {
-        const int status = waitForExit(game, 1);
-        if (status >= 0) exitStatus = status;
-        return game < 0;
-    }
+    bool ended() { return waitForGameExit(1) >= 0; }
 
     // Lines of the game's log so far that hold the text.
     int logLines(const std::string& text) {
@@ -239,10 +178,13 @@ protected:
         return count;
     }
 
-    void errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine);
+    // Where a board is opened: from the ring, or from the game-over view of a
+    // run started from the ring and played without steering.
+    enum class boardopening { fromRing, afterARun };
+    void errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine,
+                         boardopening opening = boardopening::fromRing);
 
     testhttpserver service;
-    int exitStatus = -1;
 };
 
 }  // namespace
@@ -258,18 +200,18 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     startGame();
 
     // "START GAME": the ring at its first entry; Right turns it to the second level.
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(turnRing("Right", "02-ring-second-level")) << gameReport();
 
     const int listsBefore = listRequestsReceived();
-    ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << readFileText(logPath);
-    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Tab", "03-waiting-second-level", waitingShown)) << gameReport();
+    ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBefore + 1; }, 60s)) << gameReport();
     EXPECT_EQ(difficultyOf(service.received().back()), 2);
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(turnRing("Left", "05-ring-first-level")) << gameReport();
     ASSERT_TRUE(pressUntilScreen("Tab", "06-waiting-first-level",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
+        << gameReport();
     // The held request was dropped when the player left its board: the first
     // level's list comes while the second level's answer is still held.
     EXPECT_EQ(settledRows("07-first-level-list"), 1) << "the first level's one row, not the second level's two";
@@ -287,15 +229,15 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
         return answer;
     });
     const int listsBeforeTrickle = listRequestsReceived();
-    ASSERT_TRUE(pressUntilScreen("Escape", "08-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Tab", "09-waiting-trickle", waitingShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "08-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Tab", "09-waiting-trickle", waitingShown)) << gameReport();
     ASSERT_TRUE(eventually([&] { return listRequestsReceived() == listsBeforeTrickle + 1; }, 60s))
-        << readFileText(logPath);
+        << gameReport();
     std::this_thread::sleep_for(2000ms);
     EXPECT_TRUE(waitingShown(screenshot("09-waiting-trickle"))) << "a trickle is no answer yet";
 
     // The player gives up on this visit, and the service is well again.
-    ASSERT_TRUE(pressUntilScreen("Escape", "10-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "10-ring", ringShown)) << gameReport();
     service.answerBy([](const recordedrequest& request) {
         cannedanswer answer;
         answer.body = isListRequest(request) ? boardList(difficultyOf(request)) : "";
@@ -303,16 +245,16 @@ TEST_F(EndToEndLeaderboard, EachBoardShowsItsOwnRowsAndATricklingServiceIsLeftBe
     });
     ASSERT_TRUE(pressUntilScreen("Tab", "11-waiting-again",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
+        << gameReport();
     // The trickling post was dropped when the player left: the new request
     // goes out and is answered at once.
-    EXPECT_EQ(settledRows("12-list-after-trickle"), 1) << readFileText(logPath);
+    EXPECT_EQ(settledRows("12-list-after-trickle"), 1) << gameReport();
 
     // Out: the ring, the title, quit. The log is whole once the game has ended.
-    ASSERT_TRUE(pressUntilScreen("Escape", "13-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "14-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "13-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "14-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     // A request dropped because its board was left is no failure.
     const std::string log = readFileText(logPath);
     EXPECT_EQ(log.find("[ofxHttpUtils:error]"), std::string::npos) << log;
@@ -364,10 +306,10 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
     });
     startGame();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("space", [this] { return scoresReported() >= 1; })) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("space", [this] { return scoresReported() >= 1; })) << gameReport();
     ASSERT_TRUE(eventually([this] { return scoresReported() >= 2; }, 60s)) << "the run never ended\n"
-                                                                           << readFileText(logPath);
+                                                                           << gameReport();
     // The game-over view takes the scores key once it has zoomed out: the
     // player presses it until the board opens (which first resets the board,
     // as the log tells).
@@ -377,10 +319,10 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
         key("Tab");
         open = logLines("resetleaderboards") > boardsOpened;
     }
-    ASSERT_TRUE(open) << readFileText(logPath);
+    ASSERT_TRUE(open) << gameReport();
     std::this_thread::sleep_for(1s);
     service.releaseHeld();
-    EXPECT_TRUE(waitForScreen("03-own-row", ownRowShown, 30s)) << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("03-own-row", ownRowShown, 30s)) << gameReport();
 
     // What the service saw: the board's list request came after the run's new time.
     const std::vector<recordedrequest> received = service.received();
@@ -388,32 +330,63 @@ TEST_F(EndToEndLeaderboard, BoardOpenedAfterARunHoldsTheRunsTimeFromAServiceThat
         return request.fields.count("score") && std::atoi(request.fields.at("score").c_str()) > 0;
     });
     const auto lastList = std::find_if(received.rbegin(), received.rend(), isListRequest);
-    ASSERT_TRUE(newTime != received.end() && lastList != received.rend()) << readFileText(logPath);
-    EXPECT_LE(newTime->arrived, lastList->arrived + takenTogether) << readFileText(logPath);
+    ASSERT_TRUE(newTime != received.end() && lastList != received.rend()) << gameReport();
+    EXPECT_LE(newTime->arrived, lastList->arrived + takenTogether) << gameReport();
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
 }
 
-// The board opened from the ring shows its error line at once, and the log
-// holds the line that says why.
-void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine) {
+// The board shows its error line at once, and the log holds the line that
+// says why.
+void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, const std::string& logLine,
+                                          boardopening opening) {
     startGame(serviceAddress);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
-                                 [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
-    // A refused connection takes no time: this bound only ends a wait that
-    // went wrong, well before the post's own deadline (15 s) could end it.
-    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
+    if (opening == boardopening::fromRing) {
+        ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
+                                     [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
+            << gameReport();
+        // A refused connection takes no time: this bound only ends a wait that
+        // went wrong, well before the post's own deadline (15 s) could end it.
+        EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 10s)) << gameReport();
+    } else {
+        // The run's start posts the stored best, its end the new time.
+        const int scoresBefore = scoresReported();
+        ASSERT_TRUE(pressUntil("space", [&] { return scoresReported() > scoresBefore; })) << gameReport();
+        ASSERT_TRUE(holdsWithin([&] { return scoresReported() > scoresBefore + 1; }, 60s))
+            << "the run never ended; " << gameReport();
+        // The game-over view takes the scores key once it has zoomed out: Tab
+        // is pressed until the board opens (which first resets the board, as
+        // the log tells), and the time counts from the press that opened it.
+        const int boardsOpened = logLines("resetleaderboards");
+        auto opened = std::chrono::steady_clock::now();
+        bool open = false;
+        for (int press = 0; press < 100 && !open; ++press) {
+            opened = std::chrono::steady_clock::now();
+            key("Tab");
+            open = logLines("resetleaderboards") > boardsOpened;
+        }
+        ASSERT_TRUE(open) << gameReport();
+        // Looked for often, as the time it shows up is what counts.
+        EXPECT_TRUE(waitForScreen("02-error-line", errorLineShown, 60s, 40ms)) << gameReport();
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
+        // The list waits for the scores asked before it to be sent, at most
+        // 5 s; a refused score counts as sent at once, so the list goes out,
+        // is refused and shows its error line at once. Half the wait tells the
+        // two apart on a loaded machine.
+        RecordProperty("error_line_ms", std::to_string(tookMs));
+        EXPECT_LT(tookMs, 2500) << "the list waited for scores that were refused";
+    }
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     const std::string log = readFileText(logPath);
     EXPECT_NE(log.find(logLine), std::string::npos) << log;
 }
@@ -423,6 +396,14 @@ void EndToEndLeaderboard::errorLineAtOnce(const std::string& serviceAddress, con
 TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnce) {
     errorLineAtOnce(defaultServiceAddress,
                     "[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused");
+}
+
+// The same after a run: its scores, posted at its start and its end, are
+// refused at once and hold the board's list up no longer.
+TEST_F(EndToEndLeaderboard, NothingListeningShowsTheErrorLineAtOnceAfterARun) {
+    errorLineAtOnce(defaultServiceAddress,
+                    "[ofxHttpUtils:error] post to 127.0.0.1/api/getBestScores failed: Connection refused",
+                    boardopening::afterARun);
 }
 
 // A build without a service address sends nothing; a board cannot wait for ever.
@@ -449,21 +430,21 @@ TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
     startGame();
     if (HasFatalFailure()) return;
     const long before = peakMemoryMb();
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     ASSERT_TRUE(pressUntilScreen("Tab", "02-leaderboard",
                                  [](const image& shot) { return waitingShown(shot) || listShown(shot); }))
-        << readFileText(logPath);
-    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 60s)) << readFileText(logPath);
+        << gameReport();
+    EXPECT_TRUE(waitForScreen("03-error-line", errorLineShown, 60s)) << gameReport();
     const long peak = peakMemoryMb();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 350) << "started at " << before << " MB";
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "04-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     EXPECT_NE(readFileText(logPath).find("failed: trailer fields longer than 64 KiB"), std::string::npos)
-        << readFileText(logPath);
+        << gameReport();
 }
 
 // The service takes every request and never answers (an overloaded service).
@@ -477,13 +458,13 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
     service.answerWith(silent);
     startGame();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     // Space starts a run from the ring and again from the game-over screen;
     // a run without turning ends within seconds.
     constexpr int scoresWanted = 4;
     for (int press = 0; press < 300 && scoresReported() < scoresWanted; ++press) key("space");
-    ASSERT_GE(scoresReported(), scoresWanted) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "02-ring", ringShown)) << readFileText(logPath);
+    ASSERT_GE(scoresReported(), scoresWanted) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "02-ring", ringShown)) << gameReport();
 
     // Timed from the press that opened the board.
     auto opened = std::chrono::steady_clock::now();
@@ -493,9 +474,9 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
         key("Tab");
         waiting = eventually([this] { return waitingShown(screenshot("03-waiting")); }, 10s);
     }
-    ASSERT_TRUE(waiting) << readFileText(logPath);
+    ASSERT_TRUE(waiting) << gameReport();
     // Looked for often, as the time it shows up is what counts.
-    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s, 40ms)) << readFileText(logPath);
+    EXPECT_TRUE(waitForScreen("04-error-line", errorLineShown, 120s, 40ms)) << gameReport();
     const auto tookMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count();
     // 15 s is the promise: the list waits 5 s for the scores before it, which
@@ -504,10 +485,10 @@ TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverA
     // screenshot that finds it.
     EXPECT_LT(tookMs, 16000);
 
-    ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntilScreen("Escape", "06-title", titleShown)) << readFileText(logPath);
-    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << readFileText(logPath);
-    EXPECT_EQ(exitStatus, 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-ring", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "06-title", titleShown)) << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return ended(); })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
 }
 
 // The service's address takes no connection (a firewall that drops packets):
@@ -518,9 +499,9 @@ TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAt
     ASSERT_TRUE(unreachable.ready()) << "every connect was answered";
     startGame(unreachable.baseAddress());
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
     ASSERT_TRUE(pressUntil("Tab", [&unreachable] { return unreachable.connectsWaiting() > 0; }))
-        << readFileText(logPath);
+        << gameReport();
 
     // Timed until the game lets the connect go, and until it has ended.
     const auto before = std::chrono::steady_clock::now();
@@ -529,18 +510,16 @@ TEST_F(EndToEndLeaderboard, ClosingTheWindowDuringAConnectThatHangsEndsTheGameAt
             .count();
     };
     closeWindow();
-    int status = 0;
     bool gone = false;
     long long letGoMs = -1;
     while (!gone && msSince() < 30000) {
         if (letGoMs < 0 && unreachable.connectsWaiting() == 0) letGoMs = msSince();
-        gone = waitpid(game, &status, WNOHANG) == game;
+        gone = !gameRunning();
         if (!gone) std::this_thread::sleep_for(5ms);
     }
     const long long endMs = msSince();
-    ASSERT_TRUE(gone) << readFileText(logPath);
-    game = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFileText(logPath);
+    ASSERT_TRUE(gone) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
     // The connect, just begun, would hold the game for its 3 s limit. An idle
     // machine lets it go and ends the game in well under 0.5 s; the bounds
     // leave room for a loaded one.

@@ -1,17 +1,22 @@
 // The game binary played end to end through its screens with real key events,
 // on an X server of its own (so no other test's window can take the keyboard),
-// starting from an empty data folder: the name entry, the title, the options
-// (arcade mode, so the first run is a real one and not the tutorial), the ring
-// (opened by a Space let go under Ctrl), a run of the first level ended by
-// Escape, the game-over view, back to the ring, back to the title, and back once
-// more to quit with status 0. Screenshots of every screen are written next to
-// the build as PPM files.
+// starting from an empty data folder: the name entry (Backspace, then letters
+// typed with Shift), the title, the options (arcade mode, so the first run is a
+// real one and not the tutorial), the ring (opened by a Space let go under
+// Ctrl), a run of the first level ended by Escape, the game-over view, back to
+// the ring, back to the title, and back once more to quit with status 0.
+// Screenshots of every screen are written next to the build as PPM files.
+//
+// Every step waits for the screen to show what its key did. A busy machine can
+// make the run meet the walls before its Escape has come: that run is said so
+// and played again.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -28,26 +33,115 @@ protected:
     void startGame() {
         launch(ZV_GAME_BINARY);
         if (HasFatalFailure()) return;
-        // The window shows before start-up has loaded sounds and fonts, and keys sent
-        // before the first steps are lost: wait until the name entry is drawn.
-        bool drawn = false;
-        for (int k = 0; k < 120 && !drawn; ++k) {
-            std::this_thread::sleep_for(250ms);
-            drawn = whitePixels(screenshot("00-start"), 250, 180, 520, 270) > 50;
-        }
-        ASSERT_TRUE(drawn) << "the name entry never showed\n" << readFileText(logPath);
-        std::this_thread::sleep_for(250ms);
+        // Keys sent before the first steps are lost: wait until the name entry is drawn.
+        ASSERT_TRUE(waitForScreen("00-start", nameEntryShown)) << "the name entry never showed; " << gameReport();
     }
 
-    bool running() { return waitpid(game, nullptr, WNOHANG) == 0; }
+    static bool grey(const unsigned char* p, int level) {
+        return std::abs(p[0] - level) < 4 && p[0] == p[1] && p[1] == p[2];
+    }
 
-    int waitForExit(int seconds) { return ::waitForExit(game, seconds); }
+    // The name entry: its grey heading over the letter strip's black band.
+    static bool nameEntryShown(const image& shot) {
+        return countPixels(shot, 170, 110, 600, 130, [](const unsigned char* p) { return grey(p, 196); }) > 600 &&
+               countPixels(shot, 0, 326, 20, 356, [](const unsigned char* p) { return grey(p, 0); }) > 500;
+    }
+    // Letters of the name being typed, told apart by the gaps between them.
+    static int nameLetters(const image& shot) {
+        int letters = 0;
+        bool inLetter = false;
+        for (int x = 100; x < 670; ++x) {
+            const bool ink = whitePixels(shot, x, 212, x + 1, 237) > 0;
+            if (ink && !inLetter) ++letters;
+            inLetter = ink;
+        }
+        return letters;
+    }
 
-    // One key held for about three game steps in one xdotool call, then a pause
-    // that lets the latch of the next screen clear.
-    void key(const std::string& name) {
-        ASSERT_EQ(std::system(("xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()), 0) << name;
-        std::this_thread::sleep_for(250ms);
+    // The title's item under its cursor, by the width of its name in the
+    // button at the bottom (START GAME 108 pixels, OPTIONS 75, CREDITS 70),
+    // taken at half its pulsing brightness over the button's grey.
+    enum titleitem { unknownItem = -1, startGameItem, optionsItem, creditsItem };
+    static int titleItem(const image& shot) {
+        if (!titleShown(shot)) return unknownItem;
+        int brightest = 0;
+        for (int y = 352; y < 380; ++y)
+            for (int x = 300; x < 470; ++x) brightest = std::max<int>(brightest, shot.at(x, y)[0]);
+        const int threshold = std::max(140, (82 + brightest) / 2);
+        int left = shotWidth;
+        int right = -1;
+        for (int y = 352; y < 380; ++y)
+            for (int x = 300; x < 470; ++x)
+                if (shot.at(x, y)[0] > threshold) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        const int width = right - left;
+        return width > 90 ? startGameItem : width > 72 ? optionsItem : width > 55 ? creditsItem : unknownItem;
+    }
+    // "ARCADE MODE" under the title's logo.
+    static bool arcadeLabelShown(const image& shot) { return whitePixels(shot, 470, 272, 600, 290) > 50; }
+
+    // The options: the big heading under "ESC - RETURN TO MENU".
+    static bool optionsShown(const image& shot) {
+        return !whiteFlash(shot) && escapeLabelFrom(shot, 557) && whitePixels(shot, 265, 95, 505, 135) > 1000;
+    }
+    // The options row under the cursor, whose grey box frames it (-1 when none does).
+    static int optionsRow(const image& shot) {
+        if (!optionsShown(shot)) return -1;
+        for (int row = 0; row < 6; ++row)
+            if (countPixels(shot, 258, 180 + 40 * row, 282, 200 + 40 * row,
+                            [](const unsigned char* p) { return grey(p, 82); }) > 300)
+                return row;
+        return -1;
+    }
+    static constexpr int arcadeRow = 3;
+
+    // A run: the HUD's "TIME" on its black panel.
+    static bool playShown(const image& shot) {
+        return whitePixels(shot, 596, 4, 636, 20) > 10 &&
+               countPixels(shot, 560, 3, 590, 20, [](const unsigned char* p) { return grey(p, 0); }) > 400;
+    }
+    // The game-over view once it has slid in: "ESC - STAGE SELECT" and the
+    // last run's "LAST" in their places.
+    static bool gameOverShown(const image& shot) {
+        return !whiteFlash(shot) && escapeLabelFrom(shot, 588) && whitePixels(shot, 436, 162, 475, 180) > 20;
+    }
+
+    // Presses the key until the screen's reading (a cursor's place) is
+    // `wanted`, and stays so: a key that a busy machine held past the menu's
+    // repeat can move the cursor once more after the first look. Each press is
+    // waited for until the reading changes, so a cursor that moved twice is
+    // followed round the cycle.
+    bool pressUntilReading(const std::string& name, const std::string& shotName,
+                           const std::function<int(const image&)>& reading, int wanted) {
+        const auto settledAt = [&](int at) {
+            if (reading(screenshot(shotName)) != at) return false;
+            std::this_thread::sleep_for(300ms);
+            return reading(screenshot(shotName)) == at;
+        };
+        for (int press = 0; press < 8 && gameRunning(); ++press) {
+            if (settledAt(wanted)) return true;
+            const int before = reading(screenshot(shotName));
+            key(name);
+            holdsWithin(
+                [&] {
+                    const int now = reading(screenshot(shotName));
+                    return now >= 0 && now != before;
+                },
+                10s);
+        }
+        return settledAt(wanted);
+    }
+
+    // Types a letter with Shift held until the name shows `letters` letters;
+    // a letter typed twice is taken back.
+    void typeLetter(const std::string& letter, int letters) {
+        const auto count = [this](const std::string& shotName) { return nameLetters(screenshot(shotName)); };
+        ASSERT_TRUE(pressUntil("Shift_L+" + letter, [&] { return count("02-name") >= letters; })) << gameReport();
+        if (count("02-name") > letters) {
+            ASSERT_TRUE(pressUntil("BackSpace", [&] { return count("02-name") == letters; })) << gameReport();
+        }
     }
 };
 
@@ -55,54 +149,69 @@ protected:
 
 TEST_F(EndToEndScreens, NameTitleOptionsRingRunGameOverAndOut) {
     startGame();
+    if (HasFatalFailure()) return;
     screenshot("01-name-entry");
 
     // The stored name is still "PLAYER": Backspace clears it, then the typed name and Enter.
-    key("BackSpace");
-    key("shift+z");
-    key("shift+e");
-    key("shift+d");
-    key("Return");
-    screenshot("02-title");
+    ASSERT_TRUE(pressUntilScreen("BackSpace", "02-name",
+                                 [](const image& shot) { return nameEntryShown(shot) && nameLetters(shot) == 0; }))
+        << gameReport();
+    typeLetter("z", 1);
+    typeLetter("e", 2);
+    typeLetter("d", 3);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(pressUntilScreen("Return", "03-title", titleShown)) << gameReport();
 
     // Options, arcade mode on (its runs skip the tutorial), back to the title.
-    key("Right");
+    ASSERT_TRUE(pressUntilReading("Right", "03-title", titleItem, optionsItem)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("space", "04-options", optionsShown)) << gameReport();
+    ASSERT_TRUE(pressUntilReading("Down", "04-options", optionsRow, arcadeRow)) << gameReport();
     key("space");
-    key("Down");
-    key("Down");
-    key("Down");
-    screenshot("03-options");
-    key("space");
-    key("Escape");
-    key("Left");
-    screenshot("04-title-start-game");
+    ASSERT_TRUE(pressUntilScreen("Escape", "05-title-arcade", titleShown)) << gameReport();
+    EXPECT_TRUE(arcadeLabelShown(screenshot("05-title-arcade"))) << "arcade mode is on";
+    ASSERT_TRUE(pressUntilReading("Left", "06-title-start-game", titleItem, startGameItem)) << gameReport();
 
-    // "START GAME" opens the ring; action on its first entry starts level 0. The
-    // first Space is let go under Ctrl, so it arrives as another code: the ring's
-    // latch still clears once the key is up, and the next Space starts the run.
-    ASSERT_EQ(std::system("xdotool keydown space sleep 0.05 keydown ctrl keyup space sleep 0.05 keyup ctrl"), 0);
-    std::this_thread::sleep_for(250ms);
-    screenshot("05-ring");
-    key("space");
-    std::this_thread::sleep_for(1000ms);
-    const image play = screenshot("06-play");
-    EXPECT_GT(whitePixels(play, 560, 2, 640, 24), 10) << "the HUD's time label";
-    ASSERT_TRUE(running()) << readFileText(logPath);
+    // "START GAME" opens the ring. Its Space is let go under Ctrl, so it arrives
+    // as another code: the ring's latch still clears once the key is up, and
+    // one Space on the ring starts the run of its first entry, the first level.
+    const auto spaceLetGoUnderCtrl = [this] {
+        keyEvent("space", true);
+        std::this_thread::sleep_for(50ms);
+        keyEvent("Control_L", true);
+        keyEvent("space", false);
+        std::this_thread::sleep_for(50ms);
+        keyEvent("Control_L", false);
+    };
+    ASSERT_TRUE(repeatUntil(spaceLetGoUnderCtrl, [this] { return ringShown(screenshot("07-ring")); }))
+        << gameReport();
+    const int plays = 3;
+    bool ended = false;
+    for (int play = 1; play <= plays && !ended; ++play) {
+        key("space");
+        ASSERT_TRUE(waitForScreen("08-play", playShown, 20s)) << "the run did not start; " << gameReport();
 
-    // Escape ends the run; the view zooms out to the game-over view.
-    key("Escape");
-    std::this_thread::sleep_for(2000ms);
-    screenshot("07-game-over");
+        // Escape ends the run; the view zooms out to the game-over view. A run
+        // that met the walls before the Escape came has its game-over view
+        // taken back to the ring by it.
+        key("Escape");
+        bool backOnTheRing = false;
+        ASSERT_TRUE(waitForScreen("09-game-over", [&](const image& shot) {
+            backOnTheRing = ringShown(shot);
+            return backOnTheRing || gameOverShown(shot);
+        })) << gameReport();
+        ended = !backOnTheRing;
+        if (!ended && play < plays)
+            std::cout << "[ note ] run " << play << " met the walls before its Escape came; playing again"
+                      << std::endl;
+    }
+    ASSERT_TRUE(ended) << "no run was ended by its Escape in " << plays << " plays; " << gameReport();
 
     // Back: the ring, the title, then out.
-    key("Escape");
-    screenshot("08-ring-again");
-    ASSERT_TRUE(running());
-    key("Escape");
-    screenshot("09-title-again");
-    ASSERT_TRUE(running()) << "back on the ring reaches the title, it does not quit";
-    key("Escape");
-    EXPECT_EQ(waitForExit(20), 0) << readFileText(logPath);
+    ASSERT_TRUE(pressUntilScreen("Escape", "10-ring-again", ringShown)) << gameReport();
+    ASSERT_TRUE(pressUntilScreen("Escape", "11-title-again", titleShown)) << gameReport();
+    ASSERT_TRUE(gameRunning()) << "back on the ring reaches the title, it does not quit; " << gameReport();
+    ASSERT_TRUE(pressUntil("Escape", [this] { return waitForGameExit(1) >= 0; })) << gameReport();
+    EXPECT_EQ(gameExitStatus, 0) << gameReport();
 
     const std::string settings = readFileText(home.file("settings.dat"));
     EXPECT_NE(settings.find("<username>ZED</username>"), std::string::npos) << settings;

@@ -31,6 +31,7 @@ namespace {
 struct gamefixture : ::testing::Test {
     TempDataHome home;
     pid_t pid = -1;
+    std::string ending;  // how the game ended, once it has
     std::string logPath;
     std::string windowId;
 
@@ -66,6 +67,7 @@ struct gamefixture : ::testing::Test {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         char* argv[] = {const_cast<char*>(ZV_GAME_BINARY), nullptr};
         ASSERT_EQ(::chdir(ZV_SOURCE_DIR), 0);
+        ending.clear();
         ASSERT_EQ(posix_spawn(&pid, ZV_GAME_BINARY, &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -75,10 +77,14 @@ struct gamefixture : ::testing::Test {
         if (HasFatalFailure()) return;
         windowId = trimmed(commandOutput("env -u LD_PRELOAD timeout 30 xdotool search --sync --onlyvisible "
                                          "--name '^Zarvi Vortane$' | head -n 1"));
-        ASSERT_FALSE(windowId.empty()) << "no window titled \"Zarvi Vortane\"\n" << readFileText(logPath);
+        ASSERT_FALSE(windowId.empty()) << "no window titled \"Zarvi Vortane\"; " << report();
     }
 
-    bool running() { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+    bool running() { return stillRunning(pid, ending); }
+
+    // What a failed check shows: whether the game still runs or how it ended
+    // (its exit status or signal), then its log.
+    std::string report() { return childState(pid, ending) + "\n" + readFileText(logPath); }
 
     // Starts the game and returns its window as soon as it carries the game's
     // title, which start-up sets before it loads the sounds and fonts.
@@ -129,7 +135,7 @@ struct gamefixture : ::testing::Test {
     }
 
     // Waits for the game to end; its exit status, or -1 when it did not end in time.
-    int waitForExit(int seconds) { return ::waitForExit(pid, seconds); }
+    int waitForExit(int seconds) { return ::waitForExit(pid, seconds, &ending); }
 
     std::string geometry() {
         return trimmed(
@@ -165,7 +171,7 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     start();
     EXPECT_EQ(geometry(), "Geometry: 768x480");
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_TRUE(running()) << readFileText(logPath);
+    ASSERT_TRUE(running()) << report();
 
     // A windowed game snaps back to its design size.
     ASSERT_EQ(std::system(("env -u LD_PRELOAD xdotool windowsize " + windowId + " 500 300").c_str()), 0);
@@ -177,7 +183,7 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     EXPECT_EQ(size, "Geometry: 768x480");
 
     sendCloseRequest();
-    EXPECT_EQ(waitForExit(30), 0) << readFileText(logPath);
+    EXPECT_EQ(waitForExit(30), 0) << report();
     const std::string log = readFileText(logPath);
     EXPECT_NE(log.find("[notice] prepareGame()"), std::string::npos) << log;
     EXPECT_NE(log.find("[notice] windowResized(500, 300)"), std::string::npos) << log;
@@ -206,8 +212,8 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
 
 TEST_F(gamefixture, EscapeOnTheTitleEndsWithStatusZero) {
     start();
-    ASSERT_TRUE(running()) << readFileText(logPath);
-    EXPECT_EQ(escapeFromTheTitle(), 0) << readFileText(logPath);
+    ASSERT_TRUE(running()) << report();
+    EXPECT_EQ(escapeFromTheTitle(), 0) << report();
 }
 
 // Both ways out close the sound device before the process ends: OpenAL Soft
@@ -222,7 +228,7 @@ TEST_F(gamefixture, EveryQuitClosesTheSoundDevice) {
         SCOPED_TRACE(closeButton ? "the close button" : "Escape on the title");
         ::remove(wave.c_str());
         start();
-        ASSERT_TRUE(running()) << readFileText(logPath);
+        ASSERT_TRUE(running()) << report();
         int status = -1;
         if (closeButton) {
             sendCloseRequest();
@@ -231,7 +237,7 @@ TEST_F(gamefixture, EveryQuitClosesTheSoundDevice) {
             status = escapeFromTheTitle();
         }
         const std::string log = readFileText(logPath);
-        EXPECT_EQ(status, 0) << log;
+        EXPECT_EQ(status, 0) << report();
         EXPECT_EQ(log.find("device not closed"), std::string::npos) << log;
         const std::string mix = readFileText(wave);
         ASSERT_GT(mix.size(), 44u) << "no sound was mixed";
@@ -252,7 +258,7 @@ TEST_F(gamefixture, WindowDestroyedByAnotherProgramEndsTheGameInOrder) {
     for (int trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const Window window = startAndFindWindowEarly(display);
-        ASSERT_NE(window, 0u) << readFileText(logPath);
+        ASSERT_NE(window, 0u) << report();
         const bool duringStartUp = trial % 2 == 0;
         if (!duringStartUp) {
             // The loop runs once the first reshape has been reported; then a
@@ -260,7 +266,7 @@ TEST_F(gamefixture, WindowDestroyedByAnotherProgramEndsTheGameInOrder) {
             for (int k = 0; k < 600 && readFileText(logPath).find("windowResized(") == std::string::npos; ++k)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(37 * trial));
-            ASSERT_TRUE(running()) << readFileText(logPath);
+            ASSERT_TRUE(running()) << report();
         }
         XDestroyWindow(display, window);
         XSync(display, False);
@@ -268,7 +274,7 @@ TEST_F(gamefixture, WindowDestroyedByAnotherProgramEndsTheGameInOrder) {
         // the machine's business.
         const int status = waitForExit(10);
         const std::string log = readFileText(logPath);
-        EXPECT_EQ(status, 0) << (duringStartUp ? "destroyed during start-up\n" : "destroyed in the loop\n") << log;
+        EXPECT_EQ(status, 0) << (duringStartUp ? "destroyed during start-up; " : "destroyed in the loop; ") << report();
         // The exit hook ran, and no X error ended the process on the way.
         EXPECT_NE(log.find("[notice] main loop: "), std::string::npos) << log;
         EXPECT_EQ(log.find("X Error"), std::string::npos) << log;

@@ -182,7 +182,7 @@ public:
         return pid > 0;
     }
 
-    bool running() { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+    bool running() { return stillRunning(pid, ending); }
 
     // Waits until the window has its size, which the main loop reports after
     // start-up has loaded the save files, the sounds and the fonts.
@@ -214,8 +214,13 @@ public:
 
     std::string log() const { return readFileText(logPath).substr(0, 4000); }
 
+    // What a failed check shows: whether the game still runs or how it ended
+    // (its exit status or signal), then the start of its log.
+    std::string report() { return childState(pid, ending) + "\n" + log(); }
+
 private:
     pid_t pid = -1;
+    std::string ending;  // how the game ended, once it has
     std::string logPath;
 };
 
@@ -279,13 +284,13 @@ TEST(HostileFiles, TheGameComesUpRunsOnStaysSmallAndKeepsEveryFilesBytes) {
         }
         for (auto& run : batch) {
             SCOPED_TRACE(run->c.what);
-            EXPECT_TRUE(run->game.waitForWindow(60)) << run->game.log();
+            EXPECT_TRUE(run->game.waitForWindow(60)) << run->game.report();
         }
         // They keep running, and small.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         for (auto& run : batch) {
             SCOPED_TRACE(run->c.what);
-            EXPECT_TRUE(run->game.running()) << run->game.log();
+            EXPECT_TRUE(run->game.running()) << run->game.report();
             const long resident = run->game.residentKb();
             EXPECT_GT(resident, 0);
             EXPECT_LT(resident, maxResidentKb);
@@ -309,7 +314,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             started = readFileText(logPath).find("windowResized(768, 480)") != std::string::npos;
         }
-        ASSERT_TRUE(started) << readFileText(logPath);
+        ASSERT_TRUE(started) << gameReport();
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
 
@@ -357,7 +362,7 @@ TEST_F(RecordsPastTheLimit, ARunAndARestartKeepTheBestTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_GT(whitePixels(screenshot("run"), 560, 2, 640, 24), 10) << "the HUD's time label";
     key("Escape");
-    ASSERT_TRUE(waitForChange(home.file("zarvort.dat"), records, 60)) << readFileText(logPath);
+    ASSERT_TRUE(waitForChange(home.file("zarvort.dat"), records, 60)) << gameReport();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // nothing else is saved after
     const std::string saved = readFileText(home.file("zarvort.dat"));
     EXPECT_LE(saved.size(), 1u << 20);

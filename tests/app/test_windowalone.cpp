@@ -122,18 +122,17 @@ TEST(BareScreen, StaleWindowManagerCheckAtStartUpGivesARunningGame) {
     ASSERT_GT(game, 0);
     // Its window shows, and the game runs on: the failure bound is generous.
     std::string id;
-    int status = -1;
+    std::string ending;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < end) {
         id = trimmed(commandOutput("env -u LD_PRELOAD xdotool search --onlyvisible --name '^Zarvi Vortane$'"));
         if (!id.empty()) break;
-        status = waitForExit(game, 1);
-        if (status >= 0) break;
+        if (waitForExit(game, 1, &ending) >= 0) break;
     }
-    EXPECT_FALSE(id.empty()) << "the game ended with status " << status << "\n" << readFileText(logPath);
+    EXPECT_FALSE(id.empty()) << childState(game, ending) << "\n" << readFileText(logPath);
     if (!id.empty()) {
         std::system(("env -u LD_PRELOAD xdotool windowclose " + id).c_str());
-        EXPECT_EQ(waitForExit(game, 30), 0) << readFileText(logPath);
+        EXPECT_EQ(waitForExit(game, 30, &ending), 0) << childState(game, ending) << "\n" << readFileText(logPath);
     }
     if (game > 0) {
         ::kill(game, SIGKILL);
