@@ -172,6 +172,9 @@ struct GameWithMix {
         const std::string conf = (scratchDir() / "game-alsoft.conf").string();
         std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\nfrequency = " << gameMixRate
                             << "\nchannels = stereo\n[wave]\nfile = " << wav << "\n";
+        // The mix of a play before would be read as this one's until the game
+        // opens its device.
+        std::filesystem::remove(wav);
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home + "/ZarviVortane");
         for (const auto& save : saves) std::ofstream(home + "/ZarviVortane/" + save.first) << save.second;
