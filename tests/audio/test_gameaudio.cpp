@@ -487,6 +487,15 @@ FoundStart findStart(const std::vector<float>& heard, const std::vector<float>& 
     return found;
 }
 
+// The gain the track is heard at over `length` frames of the mix's side from
+// frame `at`, lined up with the track from its frame `trackFrom`.
+double heardGain(const std::vector<float>& heard, const std::vector<float>& track, size_t trackFrom, size_t at,
+                 size_t length) {
+    const std::vector<std::vector<float>> parts = {std::vector<float>(
+        track.begin() + static_cast<long>(trackFrom), track.begin() + static_cast<long>(trackFrom + length))};
+    return fitParts(heard, at, parts).gains[0];
+}
+
 // What a look at one start came to.
 struct Verdict {
     bool judged = false;     // its checks ran; `failures` holds what they found
@@ -639,10 +648,7 @@ public:
         for (size_t afterMs = 100; found.at + frames(afterMs) + held <= std::min(to, heard.size()); afterMs += 100) {
             const size_t trackFrom = frames(found.point) + frames(afterMs);
             if (trackFrom + held > track.size()) break;
-            const std::vector<std::vector<float>> parts = {
-                std::vector<float>(track.begin() + static_cast<long>(trackFrom),
-                                   track.begin() + static_cast<long>(trackFrom + held))};
-            gains.push_back(fitParts(heard, found.at + frames(afterMs), parts).gains[0]);
+            gains.push_back(heardGain(heard, track, trackFrom, found.at + frames(afterMs), held));
         }
         double loudest = 0.0;
         bool full = false;
