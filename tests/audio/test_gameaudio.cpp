@@ -172,6 +172,9 @@ struct GameWithMix {
         const std::string conf = (scratchDir() / "game-alsoft.conf").string();
         std::ofstream(conf) << "[general]\ndrivers = wave\nsample-type = int16\nfrequency = " << gameMixRate
                             << "\nchannels = stereo\n[wave]\nfile = " << wav << "\n";
+        // The mix of a play before would be read as this one's until the game
+        // opens its device.
+        std::filesystem::remove(wav);
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home + "/ZarviVortane");
         for (const auto& save : saves) std::ofstream(home + "/ZarviVortane/" + save.first) << save.second;
@@ -271,61 +274,6 @@ void startReadyToPlay(GameWithMix& game) {
 }
 
 }  // namespace
-
-TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
-    GameWithMix game;
-    ASSERT_TRUE(game.spawn()) << "needs an X display (run under xvfb-run) and the game binary";
-    // Let the title run until the mix holds five seconds (the mix runs in real
-    // time, the game's steps may lag behind it on a loaded machine), then close.
-    for (int waited = 0; waited < 600 && game.mixSeconds() < 5.0; ++waited) sleepMs(50);
-    const double secondsAtClose = game.mixSeconds();
-    ASSERT_TRUE(game.closeAndWait()) << game.log();
-
-    const Wav mix = readWav(game.wav);
-    ASSERT_EQ(mix.channels, 2) << game.log();
-    ASSERT_EQ(mix.rate, gameMixRate);
-    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 5))
-        << "the title ran for five seconds; closed at " << secondsAtClose << " s\n" << game.log();
-    std::vector<float> heard(mix.frames());
-    for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] + mix.samples[2 * i + 1]) / 65536.0f;
-    const std::vector<float> heard4 = decimate4(heard);
-
-    int musicRate = 0, voiceRate = 0;
-    const std::vector<float> music = decodeMono("data/music/music0.dat", musicRate);
-    const std::vector<float> voice = decodeMono("data/sounds/zarvivortane.ogg", voiceRate);
-    ASSERT_EQ(musicRate, gameMixRate);
-    ASSERT_EQ(voiceRate, gameMixRate);
-    const size_t window4 = gameMixRate / 4 / 5;  // 0.2 s at the decimated rate
-    const size_t second4 = gameMixRate / 4;
-
-    // The music: the loudest tenth of a second of its opening shows up in the
-    // first second and a half of the mix. The stretch is taken from the first
-    // 0.18 s so that it ends before the title voice can start (36 steps in at the
-    // earliest, when the first idle call catches up ten steps): the voice is as
-    // loud as the music and would blur the match.
-    const std::vector<float> music4 = decimate4(music);
-    const size_t musicWindow4 = second4 / 10;
-    const size_t musicAt = loudestStretch(music4, musicWindow4, second4 * 18 / 100);
-    const std::vector<float> musicPattern(music4.begin() + musicAt, music4.begin() + musicAt + musicWindow4);
-    const Match musicMatch = bestMatch(heard4, musicPattern, 0, second4 * 3 / 2);
-    EXPECT_GT(musicMatch.score, 0.8) << "the title music is not in the mix";
-    const double musicStart = static_cast<double>(musicMatch.offset - std::min(musicMatch.offset, musicAt)) / second4;
-
-    // The voice: its loudest stretch, looked for from the music's start on.
-    const std::vector<float> voice4 = decimate4(voice);
-    const size_t voiceAt = loudestStretch(voice4, window4, voice4.size());
-    const std::vector<float> voicePattern(voice4.begin() + voiceAt, voice4.begin() + voiceAt + window4);
-    const size_t from = musicMatch.offset;
-    const Match voiceMatch = bestMatch(heard4, voicePattern, from, heard4.size());
-    EXPECT_GT(voiceMatch.score, 0.5) << "the title voice is not in the mix";
-    const double voiceStart = static_cast<double>(voiceMatch.offset - std::min(voiceMatch.offset, voiceAt)) / second4;
-
-    // 46 steps of 16 ms after start-up: never sooner (the loop catches up at most
-    // ten steps at once), later only as far as a slow machine lags.
-    const double delay = voiceStart - musicStart;
-    EXPECT_GT(delay, 0.45) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
-    EXPECT_LT(delay, 4.0) << "music at " << musicStart << " s, voice at " << voiceStart << " s";
-}
 
 // The title, a run from the ring and three more from the game-over view, each
 // ended by the walls: the mix the player hears reads -25 to -16 LUFS (integrated,
@@ -484,6 +432,15 @@ FoundStart findStart(const std::vector<float>& heard, const std::vector<float>& 
     return found;
 }
 
+// The gain the track is heard at over `length` frames of the mix's side from
+// frame `at`, lined up with the track from its frame `trackFrom`.
+double heardGain(const std::vector<float>& heard, const std::vector<float>& track, size_t trackFrom, size_t at,
+                 size_t length) {
+    const std::vector<std::vector<float>> parts = {std::vector<float>(
+        track.begin() + static_cast<long>(trackFrom), track.begin() + static_cast<long>(trackFrom + length))};
+    return fitParts(heard, at, parts).gains[0];
+}
+
 // What a look at one start came to.
 struct Verdict {
     bool judged = false;     // its checks ran; `failures` holds what they found
@@ -636,10 +593,7 @@ public:
         for (size_t afterMs = 100; found.at + frames(afterMs) + held <= std::min(to, heard.size()); afterMs += 100) {
             const size_t trackFrom = frames(found.point) + frames(afterMs);
             if (trackFrom + held > track.size()) break;
-            const std::vector<std::vector<float>> parts = {
-                std::vector<float>(track.begin() + static_cast<long>(trackFrom),
-                                   track.begin() + static_cast<long>(trackFrom + held))};
-            gains.push_back(fitParts(heard, found.at + frames(afterMs), parts).gains[0]);
+            gains.push_back(heardGain(heard, track, trackFrom, found.at + frames(afterMs), held));
         }
         double loudest = 0.0;
         bool full = false;
@@ -684,7 +638,141 @@ private:
     bool previousHeard = false;
 };
 
+// The title as the game opens it: the menu music fades in over 30 gains, a
+// step each, and is full from the 29th step on; the title voice waits 45 steps
+// and plays on the 46th, 17 steps after the music is full.
+constexpr double gameStepMs = 16.0;
+constexpr int voiceStepsAfterFull = 17;
+// The library mixes 1024 frames at a time (its default period): a change or a
+// play made by the game is heard from the next mix on.
+constexpr double mixMs = 1024 * 1000.0 / gameMixRate;
+
+// The title's mix (side and mid) up to the frame at which its window was closed:
+// the music from wherever start-up put it, its fade-in, and the voice timed from
+// the fade-in's end as heard. A voice later than the game's loop allows when it
+// keeps within ten steps of the clock (the most it catches up at once), or not
+// heard at all, came late, and is not judged.
+Verdict judgeTitle(const std::vector<float>& side, const std::vector<float>& mid, const std::vector<float>& track,
+                   const std::vector<float>& voice, size_t closedAt) {
+    Verdict verdict;
+    verdict.judged = true;
+    const FoundStart found = findStart(side, track, {0}, 0, side.size());
+    if (found.score <= 0.8) {
+        verdict.failures.push_back("the title music is not in the mix: best match " + secondsText(found.score) +
+                                   " at " + mixTime(found.at));
+        return verdict;
+    }
+    const std::string place = "the title music heard from " + mixTime(found.at);
+
+    // Its gain in 10 ms stretches: full from the first above the fade-in's last
+    // step but one (29.5 of 30), and at least 0.9 of full from then until the
+    // close.
+    const size_t stretch = frames(10);
+    const size_t notYet = static_cast<size_t>(-1);
+    size_t full = notYet;
+    double gain = 0.0;
+    for (size_t at = found.at; at + stretch <= std::min(closedAt, side.size()) && at + stretch - found.at <= track.size();
+         at += stretch) {
+        gain = heardGain(side, track, at - found.at, at, stretch);
+        if (full == notYet && gain > 29.5 / 30 * fullGain) full = at;
+        if (full != notYet && gain < 0.9 * fullGain) {
+            verdict.failures.push_back("the title music is heard at " + secondsText(gain / fullGain) +
+                                       " of its full gain at " + mixTime(at) + ", after its fade-in ended at " +
+                                       mixTime(full) + ": it stopped or left its place; " + place);
+            return verdict;
+        }
+    }
+    if (full == notYet) {
+        verdict.judged = false;
+        verdict.why = place + ", still fading in at " + secondsText(gain / fullGain) +
+                      " of its full gain when the window was closed at " + mixTime(closedAt) + ": its fade-in came late";
+        return verdict;
+    }
+    const std::string fadeIn = place + ", full from " + mixTime(full);
+
+    // The voice's loudest 0.2 s, looked for in the mid at a quarter of the rate.
+    const std::vector<float> mid4 = decimate4(mid), voice4 = decimate4(voice);
+    const size_t window4 = frames(200) / 4;
+    const size_t voiceAt4 = loudestStretch(voice4, window4, voice4.size());
+    const std::vector<float> pattern(voice4.begin() + static_cast<long>(voiceAt4),
+                                     voice4.begin() + static_cast<long>(voiceAt4 + window4));
+    const Match match = bestMatch(mid4, pattern, 0, mid4.size());
+    // 17 steps take 272 ms; 432 ms when the loop is ten steps behind at the
+    // voice; and the voice waits for the next mix.
+    const double latestMs = (voiceStepsAfterFull + 10) * gameStepMs + mixMs;
+    const std::string late = ": 17 steps take " + std::to_string(static_cast<int>(voiceStepsAfterFull * gameStepMs)) +
+                             " ms, and no more than " + std::to_string(static_cast<int>(latestMs)) +
+                             " ms while the game's steps keep within ten of the clock; ";
+    // Not heard by the end of the mix, it came late or not at all: a game that
+    // fell behind can take any time over the 17 steps.
+    if (match.score <= 0.5) {
+        verdict.judged = false;
+        verdict.why = "the title voice is not heard in the mix, which ends " +
+                      std::to_string(static_cast<long>((mid.size() - full) * 1000 / gameMixRate)) +
+                      " ms after the music is full (best match " + secondsText(match.score) + ")" + late +
+                      "it came late, or not at all; " + fadeIn;
+        return verdict;
+    }
+    const long voiceStart = static_cast<long>(4 * match.offset) - static_cast<long>(4 * voiceAt4);
+    const double afterFullMs = static_cast<double>(voiceStart - static_cast<long>(full)) * 1000.0 / gameMixRate;
+    const std::string heard = "the title voice is heard from " + mixTime(static_cast<size_t>(std::max(0L, voiceStart))) +
+                              ", " + std::to_string(static_cast<int>(std::lround(afterFullMs))) +
+                              " ms after the music is full";
+    // Played after the last step of the fade-in, it is heard in that step's mix at the soonest.
+    if (afterFullMs < -mixMs)
+        verdict.failures.push_back(heard + ": it came before the fade-in's last step, not 45 steps in; " + fadeIn);
+    else if (afterFullMs > latestMs) {
+        verdict.judged = false;
+        verdict.why = heard + late + "the game's steps or its mix fell behind the clock; " + fadeIn;
+    }
+    return verdict;
+}
+
 }  // namespace
+
+// The title as the game opens, however late a busy machine makes its start:
+// the title music, found from wherever start-up put it, fades in to full volume
+// and holds it until the close; the title voice comes 45 steps in, 17 steps
+// after the fade-in's last, timed by the fade-in as heard. A title whose
+// fade-in or voice came later than the game's loop allows when it keeps pace
+// is said so, and played again, up to three plays.
+TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
+    int rate = 0, voiceRate = 0;
+    const std::vector<float> track =
+        sideOf(decodeFile(std::string(ZV_SOURCE_DIR) + "/data/music/music0.dat", rate, 20.0));
+    const std::vector<float> voice = decodeMono(std::string(ZV_SOURCE_DIR) + "/data/sounds/zarvivortane.ogg", voiceRate);
+    ASSERT_EQ(rate, gameMixRate);
+    ASSERT_EQ(voiceRate, gameMixRate);
+    const int plays = 3;
+    std::string unjudged;
+    for (int play = 1; play <= plays; ++play) {
+        GameWithMix game;
+        ASSERT_TRUE(game.spawn()) << "needs an X display (run under xvfb-run) and the game binary";
+        // Let the title run until the mix holds five seconds (the mix runs in
+        // real time, the game's steps may lag behind it on a loaded machine),
+        // then close.
+        for (int waited = 0; waited < 600 && game.mixSeconds() < 5.0; ++waited) sleepMs(50);
+        const double secondsAtClose = game.mixSeconds();
+        ASSERT_TRUE(game.closeAndWait()) << game.log();
+
+        const Wav mix = readWav(game.wav);
+        ASSERT_EQ(mix.channels, 2) << game.log();
+        ASSERT_EQ(mix.rate, gameMixRate);
+        ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 5))
+            << "the title ran for five seconds; closed at " << secondsAtClose << " s\n" << game.log();
+        std::vector<float> side(mix.frames()), mid(mix.frames());
+        for (size_t i = 0; i < side.size(); ++i) {
+            side[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
+            mid[i] = (mix.samples[2 * i] + mix.samples[2 * i + 1]) / 65536.0f;
+        }
+        const Verdict verdict = judgeTitle(side, mid, track, voice, static_cast<size_t>(secondsAtClose * gameMixRate));
+        for (const std::string& failure : verdict.failures) ADD_FAILURE() << "play " << play << ": " << failure;
+        if (verdict.judged) return;
+        unjudged = "play " + std::to_string(play) + ": " + verdict.why;
+        if (play < plays) std::cout << "[ note ] " << unjudged << "; playing again" << std::endl;
+    }
+    ADD_FAILURE() << "the title could not be judged in " << plays << " plays; " << unjudged;
+}
 
 // What a player hears at every retry, from the real game: the title, the stage
 // select, runs from the ring and from the game-over view (which draws its start
