@@ -451,7 +451,7 @@ TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
 // Each run queues a new score at its start or its end, and a list request at
 // its start; after a few runs the board, opened from the ring, still shows its
 // error line within 15 s of its opening: its request waits for the scores
-// before it only so long, and not for their answers.
+// before it, which never go out, only so long.
 TEST_F(EndToEndLeaderboard, BoardAnswersInTimeAfterRunsAgainstAServiceThatNeverAnswers) {
     cannedanswer silent;
     silent.silent = true;

@@ -170,6 +170,14 @@ struct gamefixture : ::testing::Test {
 TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     start();
     EXPECT_EQ(geometry(), "Geometry: 768x480");
+    // The loop starts once start-up (sounds, fonts) is done, which a busy
+    // machine can make take seconds: it is given its two seconds from then.
+    bool startedUp = false;
+    for (int k = 0; k < 600 && !startedUp && running(); ++k) {
+        startedUp = readFileText(logPath).find("[notice] prepareGame()") != std::string::npos;
+        if (!startedUp) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(startedUp) << "start-up never ended; " << report();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(running()) << report();
 
@@ -200,7 +208,7 @@ TEST_F(gamefixture, OpensItsWindowKeepsItAndEndsCleanlyWhenClosed) {
     ASSERT_EQ(std::sscanf(log.c_str() + summary, "[notice] main loop: %llu steps, %d displays in %llu ms", &steps,
                           &displays, &ms),
               3);
-    ASSERT_GT(ms, 1000u);  // the loop starts once start-up (sounds, fonts) is done
+    ASSERT_GT(ms, 1000u);
     const double seconds = static_cast<double>(ms) / 1000.0;
     EXPECT_GT(steps / seconds, 30.0) << log;
     // Never ahead of the clock: up to ten steps in the first idle call (start-up
