@@ -240,15 +240,17 @@ void ofxHttpUtils::threadedFunction(lane& own) {
             }
         }
         if (haveForm) {
-            // A newest-only form's deadline counts from its asking: the one who
-            // asked waits no longer, whatever came before it.
-            const steadyclock::time_point deadline =
-                (next.form.newestOnly ? next.asked : steadyclock::now()) + std::chrono::milliseconds(deadlineMs);
             ofxHttpResponse response;
             std::string fault;
-            const postresult result = !next.form.newestOnly || awaitEarlierForms(own, next)
-                                          ? postForm(own, next, deadline, response, fault)
-                                          : postresult::cutShort;
+            postresult result = postresult::cutShort;
+            if (!next.form.newestOnly || awaitEarlierForms(own, next)) {
+                // A newest-only form's deadline counts from its asking: the one
+                // who asked waits no longer, whatever came before it.
+                const steadyclock::time_point started = steadyclock::now();
+                const steadyclock::time_point deadline =
+                    (next.form.newestOnly ? next.asked : started) + std::chrono::milliseconds(deadlineMs);
+                result = postForm(own, next, started, deadline, response, fault);
+            }
             // Sent or not, it is done with: nothing need wait for it now.
             if (!next.form.newestOnly) orderedFormOut(next);
             bool wanted = false;
@@ -318,13 +320,15 @@ bool ofxHttpUtils::awaitConnect(lane& own, Poco::Net::StreamSocket& connection, 
     return true;
 }
 
-ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const queuedform& next, steadyclock::time_point deadline,
-                                                ofxHttpResponse& response, std::string& fault) {
+ofxHttpUtils::postresult ofxHttpUtils::postForm(lane& own, const queuedform& next, steadyclock::time_point started,
+                                                steadyclock::time_point deadline, ofxHttpResponse& response,
+                                                std::string& fault) {
     const ofxHttpForm& form = next.form;
-    // What this post really has: less than deadlineMs when its deadline
-    // counts from an asking some time ago.
+    // What this post really has, from the clock reading its deadline was set
+    // by: deadlineMs, or less when its deadline counts from an asking some
+    // time ago.
     const int limitMs = static_cast<int>(
-        std::max<long long>(std::chrono::round<std::chrono::milliseconds>(deadline - steadyclock::now()).count(), 0));
+        std::max<long long>(std::chrono::round<std::chrono::milliseconds>(deadline - started).count(), 0));
     if (form.method != OFX_HTTP_POST) {
         fault = "only form posts are supported; request dropped";
         return postresult::failed;

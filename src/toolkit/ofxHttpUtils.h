@@ -171,8 +171,10 @@ private:
     // An ordered form was written out or is done with: the forms waiting on it
     // may go.
     void orderedFormOut(const queuedform& next);
-    postresult postForm(lane& own, const queuedform& next, std::chrono::steady_clock::time_point deadline,
-                        ofxHttpResponse& response, std::string& fault);
+    // `started` is the clock reading the post's deadline was set against.
+    postresult postForm(lane& own, const queuedform& next, std::chrono::steady_clock::time_point started,
+                        std::chrono::steady_clock::time_point deadline, ofxHttpResponse& response,
+                        std::string& fault);
     // Waits for the connect under way in short slices, so that a post cut short
     // is let go within one slice. True once connected; false with `ended`
     // saying whether the post failed (`fault` says why) or was cut short.
