@@ -228,7 +228,7 @@ protected:
             ASSERT_TRUE(waitForScreen(endShot, [&](const image& shot) {
                 backOnTheRing = ringShown(shot);
                 return backOnTheRing || gameOverShown(shot);
-            })) << gameReport();
+            })) << "after its Escape the run showed neither the game-over view nor the ring; " << gameReport();
             ended = !backOnTheRing;
             if (!ended && play < plays)
                 std::cout << "[ note ] run " << play << " met the walls before its Escape came; playing again"

@@ -345,7 +345,7 @@ TEST_F(RecordsPastTheLimit, ARunAndARestartKeepTheBestTime) {
     playARunEndedByEscape("02-run", "03-game-over");
     if (HasFatalFailure()) return;
     const std::string saved = readFileText(home.file("zarvort.dat"));
-    ASSERT_NE(saved, records) << "the run saved no records; " << gameReport();
+    ASSERT_TRUE(saved != records) << "the run saved no records; " << gameReport();
     EXPECT_LE(saved.size(), 1u << 20);
     const std::size_t best = saved.find("<besttime0>");
     ASSERT_NE(best, std::string::npos) << saved.substr(0, 300);
