@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +198,43 @@ protected:
         return !whiteFlash(shot) && escapeLabelFrom(shot, 557) && whitePixels(shot, 283, 222, 487, 238) > 50 &&
                countPixels(shot, 20, 100, 170, 190, [](const unsigned char* p) { return p[0] + p[1] + p[2] == 0; }) >
                    10000;
+    }
+    // A run: the HUD's "TIME" on its black panel, where the menus show their
+    // Escape label on their own background.
+    static bool playShown(const image& shot) {
+        return whitePixels(shot, 596, 4, 636, 20) > 10 &&
+               countPixels(shot, 560, 3, 590, 20,
+                           [](const unsigned char* p) { return p[0] < 4 && p[0] == p[1] && p[1] == p[2]; }) > 400;
+    }
+    // The game-over view once it has slid in: "ESC - STAGE SELECT" and the
+    // last run's "LAST" in their places.
+    static bool gameOverShown(const image& shot) {
+        return !whiteFlash(shot) && escapeLabelFrom(shot, 588) && whitePixels(shot, 436, 162, 475, 180) > 20;
+    }
+
+    // On the ring: one Space starts a run of the entry shown and Escape ends
+    // it, and the view zooms out to the game-over view. A busy machine can make
+    // a run meet the walls before its Escape has come; that Escape then takes
+    // the game-over view back to the ring, and the run is said so and played
+    // again, up to `plays` runs. Screenshots go to `runShot` and `endShot`.
+    void playARunEndedByEscape(const std::string& runShot, const std::string& endShot, int plays = 3) {
+        using namespace std::chrono_literals;
+        bool ended = false;
+        for (int play = 1; play <= plays && !ended; ++play) {
+            key("space");
+            ASSERT_TRUE(waitForScreen(runShot, playShown, 20s)) << "the run did not start; " << gameReport();
+            key("Escape");
+            bool backOnTheRing = false;
+            ASSERT_TRUE(waitForScreen(endShot, [&](const image& shot) {
+                backOnTheRing = ringShown(shot);
+                return backOnTheRing || gameOverShown(shot);
+            })) << "after its Escape the run showed neither the game-over view nor the ring; " << gameReport();
+            ended = !backOnTheRing;
+            if (!ended && play < plays)
+                std::cout << "[ note ] run " << play << " met the walls before its Escape came; playing again"
+                          << std::endl;
+        }
+        ASSERT_TRUE(ended) << "no run was ended by its Escape in " << plays << " plays; " << gameReport();
     }
 
     TempDataHome home;

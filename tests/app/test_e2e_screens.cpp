@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <thread>
 
@@ -97,17 +96,6 @@ protected:
     }
     static constexpr int arcadeRow = 3;
 
-    // A run: the HUD's "TIME" on its black panel.
-    static bool playShown(const image& shot) {
-        return whitePixels(shot, 596, 4, 636, 20) > 10 &&
-               countPixels(shot, 560, 3, 590, 20, [](const unsigned char* p) { return grey(p, 0); }) > 400;
-    }
-    // The game-over view once it has slid in: "ESC - STAGE SELECT" and the
-    // last run's "LAST" in their places.
-    static bool gameOverShown(const image& shot) {
-        return !whiteFlash(shot) && escapeLabelFrom(shot, 588) && whitePixels(shot, 436, 162, 475, 180) > 20;
-    }
-
     // Presses the key until the screen's reading (a cursor's place) is
     // `wanted`, and stays so: a key that a busy machine held past the menu's
     // repeat can move the cursor once more after the first look. Each press is
@@ -184,27 +172,9 @@ TEST_F(EndToEndScreens, NameTitleOptionsRingRunGameOverAndOut) {
     };
     ASSERT_TRUE(repeatUntil(spaceLetGoUnderCtrl, [this] { return ringShown(screenshot("07-ring")); }))
         << gameReport();
-    const int plays = 3;
-    bool ended = false;
-    for (int play = 1; play <= plays && !ended; ++play) {
-        key("space");
-        ASSERT_TRUE(waitForScreen("08-play", playShown, 20s)) << "the run did not start; " << gameReport();
-
-        // Escape ends the run; the view zooms out to the game-over view. A run
-        // that met the walls before the Escape came has its game-over view
-        // taken back to the ring by it.
-        key("Escape");
-        bool backOnTheRing = false;
-        ASSERT_TRUE(waitForScreen("09-game-over", [&](const image& shot) {
-            backOnTheRing = ringShown(shot);
-            return backOnTheRing || gameOverShown(shot);
-        })) << gameReport();
-        ended = !backOnTheRing;
-        if (!ended && play < plays)
-            std::cout << "[ note ] run " << play << " met the walls before its Escape came; playing again"
-                      << std::endl;
-    }
-    ASSERT_TRUE(ended) << "no run was ended by its Escape in " << plays << " plays; " << gameReport();
+    // Escape ends the run; the view zooms out to the game-over view.
+    playARunEndedByEscape("08-play", "09-game-over");
+    if (HasFatalFailure()) return;
 
     // Back: the ring, the title, then out.
     ASSERT_TRUE(pressUntilScreen("Escape", "10-ring-again", ringShown)) << gameReport();

@@ -301,45 +301,28 @@ TEST(HostileFiles, TheGameComesUpRunsOnStaysSmallAndKeepsEveryFilesBytes) {
 }
 
 // Played on an X server of its own, where its keys reach no other window.
+// Every step waits for the screen to show what its key did. A busy machine can
+// make the run meet the walls before its Escape has come: that run is said so
+// and played again.
 class RecordsPastTheLimit : public desktopgametest {
 protected:
     void SetUp() override { prepare(ZV_GAME_BINARY, "hostile-files"); }
 
-    void start() {
+    // Starts the game and waits for its title: start-up has read the save
+    // files by then, and keys sent before the first steps are lost.
+    void start(const std::string& shotName) {
         launch(ZV_GAME_BINARY);
         if (HasFatalFailure()) return;
-        // Keys sent before start-up has loaded everything are lost.
-        bool started = false;
-        for (int k = 0; k < 240 && !started; ++k) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            started = readFileText(logPath).find("windowResized(768, 480)") != std::string::npos;
-        }
-        ASSERT_TRUE(started) << gameReport();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(waitForScreen(shotName, titleShown)) << "the title never showed; " << gameReport();
     }
 
     void stop() {
-        ASSERT_GT(game, 0);
+        ASSERT_GT(game, 0) << gameReport();
         ::kill(game, SIGKILL);
         ::waitpid(game, nullptr, 0);
         game = -1;
         XCloseDisplay(xdisplay);
         xdisplay = nullptr;
-    }
-
-    // One key held for a few game steps, then a pause for the next screen.
-    void key(const std::string& name) {
-        ASSERT_EQ(std::system(("xdotool keydown " + name + " sleep 0.05 keyup " + name).c_str()), 0) << name;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-
-    // Waits until the file no longer holds `text`; false when it still does.
-    bool waitForChange(const std::string& path, const std::string& text, int seconds) {
-        for (int k = 0; k < seconds * 4; ++k) {
-            if (readFileText(path) != text) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return false;
     }
 };
 
@@ -352,19 +335,17 @@ TEST_F(RecordsPastTheLimit, ARunAndARestartKeepTheBestTime) {
     const std::string records =
         "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n" + repeated("<a/>", 120000) + "</VARIABLES>\n";
     writeFileText(home.file("zarvort.dat"), records);
-    start();
+    start("00-title");
     if (HasFatalFailure()) return;
 
     // The title's first item opens the ring, whose first entry starts the first
-    // level; Escape ends the run, and its time is the first best time.
-    key("space");
-    key("space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_GT(whitePixels(screenshot("run"), 560, 2, 640, 24), 10) << "the HUD's time label";
-    key("Escape");
-    ASSERT_TRUE(waitForChange(home.file("zarvort.dat"), records, 60)) << gameReport();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // nothing else is saved after
+    // level; Escape ends the run, and its time is the first best time, saved
+    // as the run ends, before the game-over view slides in.
+    ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();
+    playARunEndedByEscape("02-run", "03-game-over");
+    if (HasFatalFailure()) return;
     const std::string saved = readFileText(home.file("zarvort.dat"));
+    ASSERT_TRUE(saved != records) << "the run saved no records; " << gameReport();
     EXPECT_LE(saved.size(), 1u << 20);
     const std::size_t best = saved.find("<besttime0>");
     ASSERT_NE(best, std::string::npos) << saved.substr(0, 300);
@@ -376,7 +357,7 @@ TEST_F(RecordsPastTheLimit, ARunAndARestartKeepTheBestTime) {
     stop();
 
     // The next start reads the file as the run left it.
-    start();
+    start("04-title-again");
     if (HasFatalFailure()) return;
     const std::string secondLog = readFileText(logPath);
     EXPECT_EQ(hostilefiles::linesHolding(secondLog, "zarvort.dat"), 0) << secondLog;
