@@ -85,7 +85,7 @@ Window findWindow(Display* display, Window from, const std::string& title) {
 }
 
 // What a window manager sends when the user closes the window; false when no
-// window of that title exists yet.
+// window of that title exists (yet, or any more).
 bool requestClose(const std::string& title) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return false;
@@ -149,6 +149,8 @@ struct GameWithMix {
     std::string home = (scratchDir() / "home").string();
     std::string logPath = (scratchDir() / "game.log").string();
     pid_t pid = -1;
+    std::string ending;   // how the game ended, once it has
+    int exitStatus = -1;  // its exit status (128 + the signal when killed), once it has ended
 
     ~GameWithMix() {
         if (pid > 0) {
@@ -162,9 +164,20 @@ struct GameWithMix {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
+    // Whether the game still runs; one that has ended is reaped, and `ending`
+    // and `exitStatus` say how it ended.
+    bool running() { return stillRunning(pid, ending, &exitStatus); }
+
+    // What a failed check shows: whether the game still runs or how it ended
+    // (its exit status or signal), then its log.
+    std::string report() { return childState(pid, ending) + "\n" + log(); }
+
     // Save files to start from: name (file name in the data folder) and text.
     bool spawn(const std::vector<std::pair<std::string, std::string>>& saves = {}) {
         if (std::getenv("DISPLAY") == nullptr || !xserver.start()) return false;
+        // A request about a window that is gone (a game that ended, or is
+        // ending) fails the test's check, not the test program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // The game, the keyboard and the close request all talk to the private server.
         setenv("DISPLAY", xserver.display.c_str(), 1);
         const std::string binary = std::string(ZV_BINARY_DIR) + "/zarvivortane";
@@ -207,60 +220,59 @@ struct GameWithMix {
     }
     double mixSeconds() const { return static_cast<double>(mixBytes()) / (gameMixRate * 4.0); }
 
-    // Whether the game has ended by itself, and then whether normally (a key
-    // that came late can take it to the title, where Escape quits).
-    bool endedNormally(bool& normally) {
-        int status = -1;
-        if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) != pid) return false;
-        pid = -1;
-        normally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        return true;
+    // Waits until the mix holds `seconds` (it runs in real time; the game's
+    // steps may lag behind it on a loaded machine), for `limit` seconds at
+    // most; false once the game has ended.
+    bool playUntil(double seconds, double limit) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(limit * 1000));
+        while (running() && mixSeconds() < seconds && std::chrono::steady_clock::now() < end) sleepMs(10);
+        return pid > 0;
     }
 
-    // Closes the window as a window manager would, once it exists; true when the
-    // game then exits normally, which closes the audio device and completes the file.
-    bool closeAndWait() {
+    // Waits until start-up has put the window wholly on the screen (it first
+    // shows partly off it) and puts the pointer on it: without a window manager
+    // the keyboard follows the pointer. False when it never does, or the game
+    // has ended.
+    bool pointAtWindow() {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return false;
+        Window window = 0;
+        for (int k = 0; k < 300 && window == 0 && running(); ++k) {
+            window = findWindow(display, DefaultRootWindow(display), "Zarvi Vortane");
+            if (window == 0) sleepMs(100);
+        }
+        int x = 0;
+        int y = 0;
+        bool placed = false;
+        for (int k = 0; k < 240 && window != 0 && !placed && running(); ++k) {
+            placed = windowOnScreen(display, window, x, y);
+            if (!placed) sleepMs(250);
+        }
+        if (placed) XWarpPointer(display, None, window, 0, 0, 0, 0, shotWidth / 2, shotHeight / 2);
+        XCloseDisplay(display);
+        return placed;
+    }
+
+    // Closes the window as a window manager would, once it exists, and waits
+    // for the game to exit, which closes the audio device and completes the
+    // file. A failure says which step went wrong and how the game ended.
+    ::testing::AssertionResult closeAndWait() {
         bool closed = false;
-        for (int k = 0; k < 200 && !closed; ++k) {
+        for (int k = 0; k < 200 && !closed && running(); ++k) {
             closed = requestClose("Zarvi Vortane");
             if (!closed) sleepMs(50);
         }
-        int status = -1;
-        for (int k = 0; k < 600 && pid > 0; ++k) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) pid = -1;
-            else sleepMs(50);
+        if (closed) {
+            const int status = waitForExit(pid, 30, &ending);
+            if (status >= 0) exitStatus = status;
         }
-        return closed && pid == -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (closed && pid <= 0 && exitStatus == 0) return ::testing::AssertionSuccess();
+        const char* what = !closed   ? (pid > 0 ? "no window to close in 10 s" : "it had ended before it was closed")
+                           : pid > 0 ? "it did not end within 30 s of the close"
+                                     : "it failed on the close";
+        return ::testing::AssertionFailure() << what << "; " << report();
     }
 };
-
-// The game's window, once it exists (0 if it never does).
-Window gameWindow(Display* display) {
-    for (int k = 0; k < 300; ++k) {
-        if (const Window window = findWindow(display, DefaultRootWindow(display), "Zarvi Vortane")) return window;
-        sleepMs(100);
-    }
-    return 0;
-}
-
-// Waits until start-up has put the window wholly on the screen (it first shows
-// partly off it) and puts the pointer on it: without a window manager the
-// keyboard follows the pointer.
-bool pointAtWindow() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return false;
-    const Window window = gameWindow(display);
-    int x = 0;
-    int y = 0;
-    bool placed = false;
-    for (int k = 0; k < 240 && window != 0 && !placed; ++k) {
-        placed = windowOnScreen(display, window, x, y);
-        if (!placed) sleepMs(250);
-    }
-    if (placed) XWarpPointer(display, None, window, 0, 0, 0, 0, shotWidth / 2, shotHeight / 2);
-    XCloseDisplay(display);
-    return placed;
-}
 
 // The game with a stored name and the tutorial done (the title comes up, and
 // a run starts at once), its window on the screen, the pointer on it and the
@@ -269,7 +281,7 @@ void startReadyToPlay(GameWithMix& game) {
     ASSERT_TRUE(game.spawn({{"settings.dat", "<SETTINGS>\n    <username>TESTER</username>\n</SETTINGS>\n"},
                             {"zarvort.dat", "<VARIABLES>\n    <tutorialflag>1</tutorialflag>\n</VARIABLES>\n"}}))
         << "needs an X display (run under xvfb-run) and the game binary";
-    ASSERT_TRUE(pointAtWindow()) << "the window never came on the screen whole\n" << game.log();
+    ASSERT_TRUE(game.pointAtWindow()) << "the window never came on the screen whole; " << game.report();
     ASSERT_TRUE(game.keyboard.open()) << "no XTest on the X server";
 }
 
@@ -282,9 +294,7 @@ void startReadyToPlay(GameWithMix& game) {
 TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
     GameWithMix game;
     ASSERT_NO_FATAL_FAILURE(startReadyToPlay(game));
-    auto playUntil = [&](double seconds) {
-        for (int waited = 0; waited < 1200 && game.mixSeconds() < seconds; ++waited) sleepMs(50);
-    };
+    auto playUntil = [&](double seconds) { game.playUntil(seconds, 60.0); };
     playUntil(4.0);  // the title music and its voice
     ASSERT_TRUE(game.keyboard.press("space"));  // "START GAME": the ring
     playUntil(5.0);
@@ -294,7 +304,7 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
         ASSERT_TRUE(game.keyboard.press("space"));  // again, from the game-over view
     }
     playUntil(30.0);
-    ASSERT_TRUE(game.closeAndWait()) << game.log();
+    ASSERT_TRUE(game.closeAndWait());
 
     // A run that ended set the level's best time.
     std::ifstream records(game.home + "/ZarviVortane/zarvort.dat");
@@ -303,8 +313,8 @@ TEST(GameAudio, TheTitleAndAFewRunsPlayAtAGamesLoudnessWithoutClipping) {
     EXPECT_NE(saved.find("<besttime0>"), std::string::npos) << saved;
 
     const Wav mix = readWav(game.wav);
-    ASSERT_EQ(mix.channels, 2) << game.log();
-    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 25)) << game.log();
+    ASSERT_EQ(mix.channels, 2) << game.report();
+    ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 25)) << game.report();
     loudness::Meter meter(2, mix.rate);
     for (size_t i = 0; i < mix.frames(); ++i) {
         const float frame[2] = {mix.samples[2 * i] / 32768.0f, mix.samples[2 * i + 1] / 32768.0f};
@@ -751,15 +761,15 @@ TEST(GameAudio, TheGameWritesTheTitleMusicAndTheTitleVoiceFortyFiveStepsIn) {
         // Let the title run until the mix holds five seconds (the mix runs in
         // real time, the game's steps may lag behind it on a loaded machine),
         // then close.
-        for (int waited = 0; waited < 600 && game.mixSeconds() < 5.0; ++waited) sleepMs(50);
+        game.playUntil(5.0, 30.0);
         const double secondsAtClose = game.mixSeconds();
-        ASSERT_TRUE(game.closeAndWait()) << game.log();
+        ASSERT_TRUE(game.closeAndWait());
 
         const Wav mix = readWav(game.wav);
-        ASSERT_EQ(mix.channels, 2) << game.log();
+        ASSERT_EQ(mix.channels, 2) << game.report();
         ASSERT_EQ(mix.rate, gameMixRate);
         ASSERT_GT(mix.frames(), static_cast<size_t>(gameMixRate * 5))
-            << "the title ran for five seconds; closed at " << secondsAtClose << " s\n" << game.log();
+            << "the title ran for five seconds; closed at " << secondsAtClose << " s; " << game.report();
         std::vector<float> side(mix.frames()), mid(mix.frames());
         for (size_t i = 0; i < side.size(); ++i) {
             side[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
@@ -809,19 +819,13 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
         // brings. The mix begins with the first sound loaded, the title music
         // once all are. A game that has ended (keys that came late can take it
         // to the title, where Escape quits) gets no more keys.
-        bool ended = false, endedNormally = true;
-        auto playUntil = [&](double seconds) {
-            for (int waited = 0; waited < 1200 && !ended && game.mixSeconds() < seconds; ++waited) {
-                ended = game.endedNormally(endedNormally);
-                sleepMs(10);
-            }
-        };
+        auto playUntil = [&](double seconds) { game.playUntil(seconds, 12.0); };
         double last = game.mixSeconds();
         auto typed = [&](const std::vector<std::pair<std::string, double>>& keys, double after) {
             playUntil(last + after);
             last = game.mixSeconds();
             presses.push_back(last);
-            return ended || game.keyboard.type(keys);
+            return !game.running() || game.keyboard.type(keys);
         };
         auto press = [&](const std::string& key, double after) { return typed({{key, 0.0}}, after); };
         // A run ended by Escape goes to the game-over view, where the menu music
@@ -850,11 +854,13 @@ TEST(GameAudio, EveryMusicStartSoundsItsTrackFromItsStartPointAndEveryCutRampsOu
         // Run 7 starts about 0.7 s into its keys, and is heard for 1.8 s.
         playUntil(last + 0.7 + 1.8);
         presses.push_back(game.mixSeconds());
-        if (ended) ASSERT_TRUE(endedNormally) << "the game failed\n" << game.log();
-        else ASSERT_TRUE(game.closeAndWait()) << game.log();
+        if (game.running())
+            ASSERT_TRUE(game.closeAndWait());
+        else
+            ASSERT_EQ(game.exitStatus, 0) << "the game ended before the play was over; " << game.report();
 
         const Wav mix = readWav(game.wav);
-        ASSERT_EQ(mix.channels, 2) << game.log();
+        ASSERT_EQ(mix.channels, 2) << game.report();
         ASSERT_EQ(mix.rate, gameMixRate);
         std::vector<float> heard(mix.frames());
         for (size_t i = 0; i < heard.size(); ++i) heard[i] = (mix.samples[2 * i] - mix.samples[2 * i + 1]) / 65536.0f;
