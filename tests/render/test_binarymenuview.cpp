@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "app/processtestkit.h"
 #include "save/savetestsupport.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST(BinaryMenuView, ShowsThePolygonsWedgesInTheMenuColours) {
     XSetErrorHandler(ignoreXErrors);
 
     const auto started = clocktype::now();
-    const pid_t child = ::fork();
+    pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::setenv("ALSOFT_DRIVERS", "null", 1);
@@ -117,21 +118,25 @@ TEST(BinaryMenuView, ShowsThePolygonsWedgesInTheMenuColours) {
     menucount count;
     bool shown = false;
     double seconds = 0.0;
+    std::string ending;  // how the game ended, if it did
     while (!shown && clocktype::now() - started < std::chrono::seconds(20)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) break;  // ended early
+        if (!stillRunning(child, ending)) break;  // ended early
         const Window window = findWindowNamed(display, DefaultRootWindow(display), "Zarvi Vortane");
         if (window == 0 || !sampleWindow(display, window, count)) continue;
         shown = count.background > 0 && count.wedges > 0 &&
                 count.background + count.wedges >= count.samples / 2;
         seconds = std::chrono::duration<double>(clocktype::now() - started).count();
     }
-    ::kill(child, SIGTERM);
-    ::waitpid(child, nullptr, 0);
+    // The game's own log went to this test's output.
+    const std::string state = childState(child, ending);
+    if (child > 0) {
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+    }
     XCloseDisplay(display);
 
-    EXPECT_TRUE(shown) << "menu greys: background " << count.background << ", wedges " << count.wedges << " of "
+    EXPECT_TRUE(shown) << state << "; menu greys: background " << count.background << ", wedges " << count.wedges << " of "
                        << count.samples;
     if (shown) std::printf("menu view shown %.3f s after start\n", seconds);
 }
