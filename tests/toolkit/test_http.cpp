@@ -572,7 +572,9 @@ TEST_F(HttpPoster, NewestOnlyFormCutShortWhileWaitingForEarlierFormsFreesItsLane
             const std::vector<std::uint64_t> tags = tagsOf(collector.taken());
             return std::find(tags.begin(), tags.end(), nextTag) != tags.end();
         })) << "the next one was never answered";
-        EXPECT_TRUE(receivedPath(*server, std::string("/") + what + "/post1"));
+        // Written before the next one went out, though the server's thread for
+        // it may record it after the next one's answer.
+        EXPECT_TRUE(eventually([&] { return receivedPath(*server, std::string("/") + what + "/post1"); }));
         EXPECT_FALSE(receivedPath(*server, std::string("/") + what + "/waiting"));
         EXPECT_EQ(collector.failed().size(), failuresBefore) << "a form cut short is no failure";
     };
