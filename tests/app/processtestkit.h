@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -149,6 +150,17 @@ public:
     pid_t pid = -1;
     std::string display;
 };
+
+// A setting for a game whose memory a test measures. AddressSanitizer holds
+// back freed memory (up to 256 MB) to catch its later use, so a sanitizer
+// build's game grows by what it frees for as long as it runs, and a slow start
+// counts against its size. Held back little, what stays resident is what the
+// game holds. The test's own sanitizer options stay; other builds ignore it.
+inline std::string sanitizerSettingForMeasuring() {
+    const char* own = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (own != nullptr && *own != '\0' ? std::string(own) + ":" : "") +
+           "quarantine_size_mb=16";
+}
 
 // Starts a game binary in `folder` with the test's own environment (sanitizer
 // settings and the like) where `settings` ("NAME=value") take the place of the

@@ -76,9 +76,11 @@ protected:
     }
 
     void startGame() { startGame(service.baseAddress()); }
-    void startGame(const std::string& serviceAddress) {
+    void startGame(const std::string& serviceAddress, const std::vector<std::string>& settings = {}) {
         seedSaves();
-        launch(ZV_SERVICE_TEST_BINARY, {"ZV_TEST_LEADERBOARD_URL=" + serviceAddress});
+        std::vector<std::string> all = {"ZV_TEST_LEADERBOARD_URL=" + serviceAddress};
+        all.insert(all.end(), settings.begin(), settings.end());
+        launch(ZV_SERVICE_TEST_BINARY, all);
         if (HasFatalFailure()) return;
         // Keys sent before the first steps are lost: wait until the title is drawn.
         ASSERT_TRUE(waitForScreen("00-title", titleShown)) << "the title never showed; " << gameReport();
@@ -427,7 +429,7 @@ TEST_F(EndToEndLeaderboard, NeverEndingAnswerKeepsTheGamesMemoryBounded) {
         }
         return answer;
     });
-    startGame();
+    startGame(service.baseAddress(), {sanitizerSettingForMeasuring()});
     if (HasFatalFailure()) return;
     const long before = peakMemoryMb();
     ASSERT_TRUE(pressUntilScreen("space", "01-ring", ringShown)) << gameReport();

@@ -36,7 +36,7 @@ extern char** environ;
 
 namespace {
 
-// Resident memory allowed: the game takes about 120 MB, about 210 MB under the
+// Resident memory allowed: the game takes about 110 MB, about 160 MB under the
 // sanitizers; a save file read without limit took gigabytes.
 constexpr long maxResidentKb = 400L * 1024;
 
@@ -157,11 +157,13 @@ public:
             }
             hostilefiles::handToNobody(home.root);
         }
+        // Its memory is measured.
+        env.push_back(sanitizerSettingForMeasuring());
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
             if (name != "XDG_DATA_HOME" && name != "HOME" && name != "ALSOFT_DRIVERS" && name != "ALSOFT_CONF" &&
-                !(asNobody && name == "XAUTHORITY"))
+                name != "ASAN_OPTIONS" && !(asNobody && name == "XAUTHORITY"))
                 env.push_back(entry);
         }
         std::vector<char*> envp;
