@@ -199,12 +199,15 @@ protected:
                countPixels(shot, 20, 100, 170, 190, [](const unsigned char* p) { return p[0] + p[1] + p[2] == 0; }) >
                    10000;
     }
+    // A pixel of grey `level`, give or take the rounding of blended edges.
+    static bool grey(const unsigned char* p, int level) {
+        return std::abs(p[0] - level) < 4 && p[0] == p[1] && p[1] == p[2];
+    }
     // A run: the HUD's "TIME" on its black panel, where the menus show their
     // Escape label on their own background.
     static bool playShown(const image& shot) {
         return whitePixels(shot, 596, 4, 636, 20) > 10 &&
-               countPixels(shot, 560, 3, 590, 20,
-                           [](const unsigned char* p) { return p[0] < 4 && p[0] == p[1] && p[1] == p[2]; }) > 400;
+               countPixels(shot, 560, 3, 590, 20, [](const unsigned char* p) { return grey(p, 0); }) > 400;
     }
     // The game-over view once it has slid in: "ESC - STAGE SELECT" and the
     // last run's "LAST" in their places.

@@ -36,10 +36,6 @@ protected:
         ASSERT_TRUE(waitForScreen("00-start", nameEntryShown)) << "the name entry never showed; " << gameReport();
     }
 
-    static bool grey(const unsigned char* p, int level) {
-        return std::abs(p[0] - level) < 4 && p[0] == p[1] && p[1] == p[2];
-    }
-
     // The name entry: its grey heading over the letter strip's black band.
     static bool nameEntryShown(const image& shot) {
         return countPixels(shot, 170, 110, 600, 130, [](const unsigned char* p) { return grey(p, 196); }) > 600 &&

@@ -136,8 +136,8 @@ TEST(BinaryMenuView, ShowsThePolygonsWedgesInTheMenuColours) {
     }
     XCloseDisplay(display);
 
-    EXPECT_TRUE(shown) << state << "; menu greys: background " << count.background << ", wedges " << count.wedges << " of "
-                       << count.samples;
+    EXPECT_TRUE(shown) << state << "; menu greys: background " << count.background << ", wedges " << count.wedges
+                       << " of " << count.samples;
     if (shown) std::printf("menu view shown %.3f s after start\n", seconds);
 }
 
